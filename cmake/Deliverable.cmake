@@ -1,0 +1,54 @@
+# Deliverables: shared libraries whose file name is exactly their module name, laid
+# out in the host root image where the drivers expect them.
+#
+#   m3_add_module(<target> FILE_NAME <name> DRIVE_DIR <drive-relative dir> SOURCES ... LIBS ...)
+#
+# The module is built into ${M3_MODULE_DIR} and copied into the root image at
+# ${M3_ROOT_IMAGE}/<DRIVE_DIR>/<FILE_NAME>. It links the host layer and nothing of
+# another deliverable; default symbol visibility is hidden, so only what the export
+# file marks M3_EXPORT is visible.
+
+set(M3_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
+set(M3_ROOT_IMAGE ${CMAKE_BINARY_DIR}/root)
+# Drive C of the root image, and the folders the print subsystem uses on it.
+set(M3_SYSTEM_DIR C/WINDOWS/system32)
+set(M3_DRIVER_DIR ${M3_SYSTEM_DIR}/spool/drivers/w32x86/3)
+file(MAKE_DIRECTORY ${M3_MODULE_DIR} ${M3_ROOT_IMAGE}/${M3_DRIVER_DIR})
+
+define_property(GLOBAL PROPERTY M3_MODULES BRIEF_DOCS "deliverable targets" FULL_DOCS "deliverable targets")
+
+function(m3_add_module target)
+  cmake_parse_arguments(ARG "" "FILE_NAME;DRIVE_DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_DRIVE_DIR)
+    set(ARG_DRIVE_DIR ${M3_DRIVER_DIR})
+  endif()
+  add_library(${target} SHARED ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE m3host ${ARG_LIBS})
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${ARG_FILE_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${M3_MODULE_DIR})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${M3_ROOT_IMAGE}/${ARG_DRIVE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${M3_ROOT_IMAGE}/${ARG_DRIVE_DIR}/${ARG_FILE_NAME}
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY M3_MODULES ${target})
+endfunction()
+
+# Copies a data file (a model file, a sample) into the root image.
+function(m3_add_root_file target source drive_dir)
+  get_filename_component(name ${source} NAME)
+  add_custom_target(${target} ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${M3_ROOT_IMAGE}/${drive_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${M3_ROOT_IMAGE}/${drive_dir}/${name}
+    DEPENDS ${source} VERBATIM)
+endfunction()
+
+# A GoogleTest executable registered with CTest, run with the sanitizer options.
+function(m3_add_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE m3test_support ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${target} PROPERTIES ENVIRONMENT "${M3_TEST_ENVIRONMENT}" DISCOVERY_TIMEOUT 60)
+endfunction()

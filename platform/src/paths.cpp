@@ -1,0 +1,280 @@
+#include "host/paths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#include "host/codepage.h"
+#include "host/last_error.h"
+
+namespace fs = std::filesystem;
+
+namespace host {
+namespace {
+
+std::mutex g_mutex;
+std::optional<fs::path> g_root;
+std::u16string g_system_directory = u"C:\\WINDOWS\\system32";
+
+char16_t fold(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// The component on disk that matches `name` case-insensitively, or `name` itself.
+std::string match_component(const fs::path& dir, const std::u16string& name) {
+    const std::string utf8 = utf16_to_utf8(name);
+    std::error_code ec;
+    if (fs::exists(dir / utf8, ec)) {
+        return utf8;
+    }
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::u16string candidate = utf8_to_utf16(entry.path().filename().string());
+        if (same_file_name(candidate, name)) {
+            return entry.path().filename().string();
+        }
+    }
+    return utf8;
+}
+
+bool inside(const fs::path& root, const fs::path& p) {
+    auto r = root.begin();
+    auto q = p.begin();
+    for (; r != root.end(); ++r, ++q) {
+        if (r->empty()) {
+            continue;
+        }
+        if (q == p.end() || *q != *r) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+fs::path root_directory() {
+    std::lock_guard lock(g_mutex);
+    if (g_root) {
+        return *g_root;
+    }
+    if (const char* env = std::getenv("M3_ROOT"); env != nullptr && *env != '\0') {
+        return fs::path(env);
+    }
+    return fs::path(M3_DEFAULT_ROOT);
+}
+
+void set_root_directory(const fs::path& root) {
+    std::lock_guard lock(g_mutex);
+    g_root = root;
+}
+
+std::u16string system_directory() {
+    std::lock_guard lock(g_mutex);
+    return g_system_directory;
+}
+
+void set_system_directory(std::u16string_view directory) {
+    std::lock_guard lock(g_mutex);
+    g_system_directory = std::u16string(directory);
+}
+
+std::u16string driver_directory() { return system_directory() + u"\\spool\\drivers\\w32x86\\3\\"; }
+
+bool same_file_name(std::u16string_view a, std::u16string_view b) noexcept {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<fs::path> to_host_path(std::u16string_view drive_path) {
+    if (drive_path.size() < 2 || drive_path[1] != u':' ||
+        !((drive_path[0] >= u'A' && drive_path[0] <= u'Z') ||
+          (drive_path[0] >= u'a' && drive_path[0] <= u'z'))) {
+        set_last_error(kErrorInvalidName);
+        return std::nullopt;
+    }
+    std::vector<std::u16string> parts;
+    std::u16string current;
+    auto flush = [&]() -> bool {
+        if (current.empty() || current == u".") {
+        } else if (current == u"..") {
+            if (parts.empty()) {
+                return false;
+            }
+            parts.pop_back();
+        } else {
+            parts.push_back(current);
+        }
+        current.clear();
+        return true;
+    };
+    for (std::size_t i = 2; i < drive_path.size(); ++i) {
+        const char16_t c = drive_path[i];
+        if (c == 0) {
+            set_last_error(kErrorInvalidName);
+            return std::nullopt;
+        }
+        if (is_separator(c)) {
+            if (!flush()) {
+                set_last_error(kErrorAccessDenied);
+                return std::nullopt;
+            }
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!flush()) {
+        set_last_error(kErrorAccessDenied);
+        return std::nullopt;
+    }
+
+    const fs::path root = root_directory();
+    fs::path result = root / std::string(1, static_cast<char>(fold(drive_path[0])));
+    for (const auto& part : parts) {
+        result /= match_component(result, part);
+    }
+
+    // A symbolic link inside the root must not lead out of it.
+    std::error_code ec;
+    const fs::path real_root = fs::weakly_canonical(root, ec);
+    const fs::path real = fs::weakly_canonical(result, ec);
+    if (ec || !inside(real_root, real)) {
+        set_last_error(kErrorAccessDenied);
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<std::u16string> to_drive_path(const fs::path& host_path) {
+    std::error_code ec;
+    const fs::path real_root = fs::weakly_canonical(root_directory(), ec);
+    const fs::path real = fs::weakly_canonical(host_path, ec);
+    if (ec || !inside(real_root, real)) {
+        return std::nullopt;
+    }
+    const fs::path relative = real.lexically_relative(real_root);
+    auto it = relative.begin();
+    if (it == relative.end()) {
+        return std::nullopt;
+    }
+    const std::string drive = it->string();
+    if (drive.size() != 1 || !std::isalpha(static_cast<unsigned char>(drive[0]))) {
+        return std::nullopt;
+    }
+    std::u16string out(1, fold(static_cast<char16_t>(drive[0])));
+    out += u":";
+    ++it;
+    if (it == relative.end()) {
+        out += u"\\";
+    }
+    for (; it != relative.end(); ++it) {
+        out += u"\\";
+        out += utf8_to_utf16(it->string());
+    }
+    return out;
+}
+
+PathParts split_path(std::u16string_view path) {
+    PathParts parts;
+    std::size_t pos = 0;
+    if (path.size() >= 2 && path[1] == u':') {
+        parts.drive = std::u16string(path.substr(0, 2));
+        pos = 2;
+    }
+    std::u16string_view rest = path.substr(pos);
+    std::size_t last_sep = std::u16string_view::npos;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (is_separator(rest[i])) {
+            last_sep = i;
+        }
+    }
+    std::u16string_view file = rest;
+    if (last_sep != std::u16string_view::npos) {
+        parts.directory = std::u16string(rest.substr(0, last_sep + 1));
+        file = rest.substr(last_sep + 1);
+    }
+    const std::size_t dot = file.rfind(u'.');
+    if (dot == std::u16string_view::npos) {
+        parts.name = std::u16string(file);
+    } else {
+        parts.name = std::u16string(file.substr(0, dot));
+        parts.extension = std::u16string(file.substr(dot));
+    }
+    return parts;
+}
+
+std::optional<std::vector<std::uint8_t>> read_file(std::u16string_view drive_path) {
+    const auto path = to_host_path(drive_path);
+    if (!path) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(*path, ec)) {
+        set_last_error(kErrorFileNotFound);
+        return std::nullopt;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        set_last_error(kErrorAccessDenied);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> data;
+    try {
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (...) {
+        set_last_error(kErrorNotEnoughMemory);
+        return std::nullopt;
+    }
+    if (in.bad()) {
+        set_last_error(kErrorAccessDenied);
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool write_file(std::u16string_view drive_path, const void* data, std::size_t size) {
+    const auto path = to_host_path(drive_path);
+    if (!path) {
+        return false;
+    }
+    fs::path temp = *path;
+    temp += ".partial";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            set_last_error(kErrorPathNotFound);
+            return false;
+        }
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            set_last_error(kErrorAccessDenied);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, *path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        set_last_error(kErrorAccessDenied);
+        return false;
+    }
+    return true;
+}
+
+bool file_exists(std::u16string_view drive_path) {
+    const auto path = to_host_path(drive_path);
+    std::error_code ec;
+    return path && fs::exists(*path, ec);
+}
+
+}  // namespace host

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "host/last_error.h"
+#include "host/paths.h"
+#include "support/temp_root.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Paths, SystemAndDriverDirectories) {
+    EXPECT_EQ(host::system_directory(), u"C:\\WINDOWS\\system32");
+    EXPECT_EQ(host::driver_directory(), u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\");
+}
+
+struct SplitCase {
+    const char16_t* path;
+    const char16_t* drive;
+    const char16_t* directory;
+    const char16_t* name;
+    const char16_t* extension;
+};
+
+class SplitPathTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitPathTest, SplitsLikeTheRuntimeLibrary) {
+    const auto c = GetParam();
+    const auto parts = host::split_path(c.path);
+    EXPECT_EQ(parts.drive, c.drive);
+    EXPECT_EQ(parts.directory, c.directory);
+    EXPECT_EQ(parts.name, c.name);
+    EXPECT_EQ(parts.extension, c.extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SplitPathTest,
+    ::testing::Values(
+        SplitCase{u"C:\\WINDOWS\\system32\\M3KVCMD.dll", u"C:", u"\\WINDOWS\\system32\\", u"M3KVCMD", u".dll"},
+        SplitCase{u"M3KVSPEC.DLL", u"", u"", u"M3KVSPEC", u".DLL"},
+        SplitCase{u"D:name", u"D:", u"", u"name", u""},
+        SplitCase{u"C:\\a.b\\file.tar.gz", u"C:", u"\\a.b\\", u"file.tar", u".gz"}));
+
+TEST(Paths, DrivePathsMapIntoTheRootCaseInsensitively) {
+    m3test::TempRoot root;
+    root.write_file("C/Data", "Model.INI", "x");
+    const auto p = host::to_host_path(u"c:\\DATA\\model.ini");
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(*p, root.path() / "C" / "Data" / "Model.INI");
+    EXPECT_EQ(host::to_drive_path(*p).value(), u"C:\\Data\\Model.INI");
+}
+
+TEST(Paths, ClimbingOutOfTheDriveIsRefused) {
+    m3test::TempRoot root;
+    EXPECT_FALSE(host::to_host_path(u"C:\\..\\outside").has_value());
+    EXPECT_EQ(host::last_error(), host::kErrorAccessDenied);
+    EXPECT_FALSE(host::to_host_path(u"C:\\a\\..\\..\\b").has_value());
+    EXPECT_TRUE(host::to_host_path(u"C:\\a\\..\\b").has_value());
+    EXPECT_FALSE(host::to_host_path(u"relative\\path").has_value());
+    EXPECT_FALSE(host::to_host_path(std::u16string(u"C:\\a\0b", 6)).has_value());
+}
+
+TEST(Paths, LinksOutOfTheRootAreRefused) {
+    m3test::TempRoot root;
+    fs::create_directories(root.path() / "C");
+    fs::create_symlink("/etc", root.path() / "C" / "etc");
+    EXPECT_FALSE(host::to_host_path(u"C:\\etc\\passwd").has_value());
+    EXPECT_FALSE(host::read_file(u"C:\\etc\\passwd").has_value());
+}
+
+TEST(Paths, WriteReplacesWholeFilesAndReadReturnsThem) {
+    m3test::TempRoot root;
+    fs::create_directories(root.path() / "C" / "out");
+    const std::string data = "stream";
+    ASSERT_TRUE(host::write_file(u"C:\\out\\job.prn", data.data(), data.size()));
+    const auto back = host::read_file(u"C:\\OUT\\JOB.PRN");
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(std::string(back->begin(), back->end()), data);
+    EXPECT_FALSE(host::write_file(u"C:\\missing\\dir\\job.prn", data.data(), data.size()));
+    EXPECT_FALSE(host::read_file(u"C:\\out\\absent").has_value());
+    EXPECT_EQ(host::last_error(), host::kErrorFileNotFound);
+}
+
+}  // namespace
