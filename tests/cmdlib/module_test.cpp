@@ -34,10 +34,14 @@ protected:
         }
     }
 
-    // Loads the module from the driver directory, or from `folder` when given.
+    // Loads the module from the driver directory, or from `folder` when given. (A file
+    // that may still be mapped is never copied over.)
     void load(const char* folder = nullptr) {
         if (folder == nullptr) {
-            root_.install_module("M3KVCMD.dll");
+            if (!installed_) {
+                root_.install_module("M3KVCMD.dll");
+                installed_ = true;
+            }
             module_ = host::load_module(u"m3kvcmd.DLL");
         } else {
             root_.install_module("M3KVCMD.dll", "", folder);
@@ -74,6 +78,7 @@ protected:
     }
 
     m3test::TempRoot root_;
+    bool installed_ = false;
     host::ModuleHandle module_ = nullptr;
     Exports x_;
 };
