@@ -1,7 +1,155 @@
+// Edge enhancement of the luminance of a YCbCr 4:2:2 image.
+//
+// Every interior Y sample moves by a quarter of the table values of its differences to
+// the four neighbours, all read from the unsharpened image. The image's first and last
+// rows, each row's first and last Y and every chroma byte stay as they are.
+//
+// A whole image in one block needs only LineBufferA: in place, a row's results wait
+// there until the row below has been computed (a one-row delay). An image in several
+// blocks hands its last two source rows over in LineBufferB; each later block starts
+// its output with the row that was waiting for this block's first row.
+#include <cstring>
+
+#include "imageproc/block_rule.h"
+#include "imageproc/edge_level.h"
+#include "imageproc/edge_table.h"
 #include "imageproc/operations.h"
+#include "imageproc/ycc.h"
 
 namespace m3::imageproc {
+namespace {
 
-ResultCode enhance_edges(ImageProcParam&) { return IMGPROC_BAD_FORMAT; }
+using u8 = std::uint8_t;
+
+EdgeTable g_table;  // built at an image's first block, used by its later blocks
+
+inline u8 sharpen(const EdgeTable& t, const u8* up, const u8* mid, const u8* down, std::size_t i) {
+    const int y = mid[i];
+    const int push = t(y - up[i]) + t(y - mid[i - 2]) + t(y - mid[i + 2]) + t(y - down[i]);
+    return ycc::clamp_sample(y + (push >> 2));
+}
+
+// One interior row into memory of its own (out shares nothing with the three rows).
+void sharpen_row(const EdgeTable& t, const u8* up, const u8* mid, const u8* down, u8* out, std::uint32_t width,
+                 std::size_t row_bytes) {
+    std::memcpy(out, mid, row_bytes);
+    for (std::uint32_t x = 1; x + 1 < width; ++x) out[2 * x] = sharpen(t, up, mid, down, 2 * std::size_t{x});
+}
+
+struct Layout {
+    std::uint32_t width;
+    std::size_t stride;     // bytes between rows, in the source and the destination
+    std::size_t row_bytes;  // bytes of a row's pixel pairs
+};
+
+// The whole image at once. Not in place, rows go straight to the destination; in place,
+// the results of row r - 1 (Y samples only) wait in `pending` and are stored column by
+// column right after row r has read the unsharpened sample above at that column.
+void sharpen_image(const EdgeTable& t, const u8* src, u8* dst, std::uint32_t rows, const Layout& l, u8* pending) {
+    auto row = [&](const u8* base, std::uint32_t r) { return base + r * l.stride; };
+    if (src != dst) {
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            if (r == 0 || r + 1 == rows) {
+                std::memcpy(dst + r * l.stride, row(src, r), l.row_bytes);
+            } else {
+                sharpen_row(t, row(src, r - 1), row(src, r), row(src, r + 1), dst + r * l.stride, l.width, l.row_bytes);
+            }
+        }
+        return;
+    }
+    u8* img = dst;
+    for (std::uint32_t r = 1; r + 1 < rows; ++r) {
+        const u8* up = img + (r - 1) * l.stride;
+        const u8* mid = img + r * l.stride;
+        const u8* down = img + (r + 1) * l.stride;
+        u8* done = img + (r - 1) * l.stride;
+        for (std::uint32_t x = 1; x + 1 < l.width; ++x) {
+            const std::size_t i = 2 * std::size_t{x};
+            const u8 v = sharpen(t, up, mid, down, i);
+            if (r >= 2) done[i] = pending[x];
+            pending[x] = v;
+        }
+    }
+    if (rows >= 3) {
+        u8* last_done = img + (rows - 2) * l.stride;
+        for (std::uint32_t x = 1; x + 1 < l.width; ++x) last_done[2 * x] = pending[x];
+    }
+}
+
+// One block of an image given in several blocks. Source rows r - 1 and r are kept in
+// LineBufferB (slot r % 2) before anything can overwrite them; the result of a row is
+// built in LineBufferA and then stored.
+struct Stream {
+    const EdgeTable& table;
+    const Layout& l;
+    std::uint32_t total_rows;
+    u8* ring;     // two rows
+    u8* result;   // one row
+
+    u8* slot(std::uint32_t r) const { return ring + (r & 1u) * l.row_bytes; }
+
+    std::uint32_t run(const u8* src, u8* dst, std::uint32_t first_row, std::uint32_t rows, bool first, bool last) const {
+        const std::uint32_t end = first_row + rows;
+        const std::uint32_t out_begin = first ? first_row : first_row - 1;
+        const std::uint32_t out_end = last ? end : end - 1;
+        auto source_row = [&](std::uint32_t r) { return src + (r - first_row) * l.stride; };
+        if (first) std::memcpy(slot(first_row), source_row(first_row), l.row_bytes);
+        std::uint32_t written = 0;
+        for (std::uint32_t o = out_begin; o < out_end; ++o) {
+            const bool edge_row = o == 0 || o + 1 == total_rows;
+            if (edge_row) {
+                std::memcpy(result, slot(o), l.row_bytes);
+            } else {
+                sharpen_row(table, slot(o - 1), slot(o), source_row(o + 1), result, l.width, l.row_bytes);
+            }
+            if (o + 1 < end) std::memcpy(slot(o + 1), source_row(o + 1), l.row_bytes);
+            std::memcpy(dst + std::size_t{written} * l.stride, result, l.row_bytes);
+            ++written;
+        }
+        return written;
+    }
+};
+
+}  // namespace
+
+ResultCode enhance_edges(ImageProcParam& p) {
+    if (p.DestinationFormat != kFormatYcc422) return IMGPROC_BAD_FORMAT;
+    const std::uint32_t rows = rows_to_do(p);
+    if (rows == 0 || p.Width == 0 || p.RowLength <= 0 || static_cast<std::uint32_t>(p.RowLength) < p.Width) {
+        return IMGPROC_BAD_SIZE;
+    }
+    const ResultCode verdict = end_of_block(p);
+    if (verdict != IMGPROC_OK && verdict != IMGPROC_CONTINUE) return verdict;
+    const bool first = (p.Flags & kFirstBlock) != 0;
+    const bool last = (p.Flags & kLastBlock) != 0;
+    const bool whole = first && last;
+    if (p.Source == nullptr || p.Destination == nullptr || p.LineBufferA == nullptr ||
+        (!whole && p.LineBufferB == nullptr) || (!whole && first != (p.FirstRow == 0))) {
+        return IMGPROC_BAD_SIZE;
+    }
+
+    const Layout l{p.Width, std::size_t{round_up_even(static_cast<std::uint32_t>(p.RowLength))} * 2,
+                   std::size_t{round_up_even(p.Width)} * 2};
+    const std::uint32_t out_rows = whole ? rows : first ? rows - 1 : last ? rows + 1 : rows;
+    const std::uint64_t needed = out_rows == 0 ? 0 : std::uint64_t{out_rows - 1} * l.stride + l.row_bytes;
+    if (needed > p.Capacity) return IMGPROC_BAD_SIZE;
+
+    if (first) g_table = EdgeTable(latched_edge_level());
+    p.OutputBytes = 0;
+    if (whole) {
+        if (latched_edge_level() <= 0) {
+            for (std::uint32_t r = 0; r < rows && p.Source != p.Destination; ++r) {
+                std::memmove(p.Destination + r * l.stride, p.Source + r * l.stride, l.row_bytes);
+            }
+        } else {
+            sharpen_image(g_table, p.Source, p.Destination, rows, l, p.LineBufferA);
+        }
+    } else {
+        Stream s{g_table, l, p.TotalRows, p.LineBufferB, p.LineBufferA};
+        (void)s.run(p.Source, p.Destination, p.FirstRow, rows, first, last);
+    }
+    p.OutputBytes = static_cast<std::uint32_t>(std::uint64_t{out_rows} * l.row_bytes);
+    return verdict;
+}
 
 }  // namespace m3::imageproc

@@ -1,0 +1,205 @@
+#include "imageproc/color/local_tone.h"
+
+#include <algorithm>
+#include <array>
+
+#include "imageproc/color/tables/color_tables.h"
+
+namespace m3::imageproc::color {
+namespace {
+
+constexpr int kMaxLongCount = 104, kMaxShortCount = 70;
+constexpr int kMeanScale = 128;  // block means carry 7 fraction bits
+constexpr int kWindowReach = 7;  // 15 x 15 blocks
+constexpr int kUnity = 4096;     // gains: 12 fraction bits
+constexpr int kColumns = tables::kLocalToneColumns;
+constexpr int kDarkPixel = 40, kSmoothTolerance = 20;
+
+int block_size(int length, bool longer) {
+    int size = longer ? (length + 49) / 98 : (length + 33) / 66;
+    if (size < 8) size = longer ? (length + 35) / 70 : (length + 23) / 46;
+    return size;
+}
+
+int similarity_weight(int t) {
+    if (t <= 12288) return 255 - (t * 159) / 12288;
+    if (t <= 24576) return (2359296 - 96 * t) / 12288;
+    return 0;
+}
+
+// The gain table expanded from 65 rows (every fourth luminance) to 256 by linear steps.
+using ExpandedTable = std::vector<std::array<int, kColumns>>;
+
+ExpandedTable expand_table(int set) {
+    const std::uint16_t* s = tables::kLocalToneGains[set];
+    auto at = [&](int k, int c) { return int{s[k * kColumns + c]}; };
+    ExpandedTable e(256);
+    for (int k = 0; k < 64; ++k)
+        for (int c = 0; c < kColumns; ++c) {
+            const int a = at(k, c), b = at(k + 1, c);
+            e[static_cast<std::size_t>(4 * k)][static_cast<std::size_t>(c)] = a;
+            e[static_cast<std::size_t>(4 * k + 1)][static_cast<std::size_t>(c)] = (3 * a + b) >> 2;
+            e[static_cast<std::size_t>(4 * k + 2)][static_cast<std::size_t>(c)] = (a + b) >> 1;
+            e[static_cast<std::size_t>(4 * k + 3)][static_cast<std::size_t>(c)] = (a + 3 * b) >> 2;
+        }
+    return e;
+}
+
+// Walks the block pairs along one axis: the phase grows by one a step, and the pair moves
+// on (phase back to 0) when it reaches the next block's centre, except at the last pair,
+// which extrapolates beyond its centres.
+class PairWalk {
+public:
+    PairWalk(int block, int count, int length) : block_(block), count_(count), phase_(-(block >> 1)) {
+        factor_ = 4096 / block;
+        const int rest = length % block;
+        last_factor_ = rest ? 4096 / rest : factor_;
+    }
+    // Call before each step.
+    void advance_if_due() {
+        if (index_ < count_ - 2 && phase_ == block_) ++index_, phase_ = 0;
+    }
+    [[nodiscard]] int index() const { return index_; }
+    // The interpolation weight in 1/256 of the pair's span.
+    [[nodiscard]] long long weight() const {
+        const long long f = index_ == count_ - 2 ? last_factor_ : factor_;
+        return (phase_ * f) >> 4;
+    }
+    void step() { ++phase_; }
+
+private:
+    int block_, count_;
+    int phase_;
+    int index_ = 0;
+    int factor_ = 0, last_factor_ = 0;
+};
+
+int interpolate(long long a, long long b, long long weight) { return static_cast<int>(a + (((b - a) * weight) >> 8)); }
+
+}  // namespace
+
+LocalToneBlocks local_tone_blocks(int rw, int rh) noexcept {
+    LocalToneBlocks b;
+    if (rw <= 0 || rh <= 0) return b;
+    const bool width_longer = rw > rh;
+    const int bw = block_size(rw, width_longer), bh = block_size(rh, !width_longer);
+    if (bw == 0 || bh == 0) return b;
+    const int n = (rw + bw - 1) / bw, m = (rh + bh - 1) / bh;
+    const int longer = width_longer ? n : m, shorter = width_longer ? m : n;
+    if (longer > kMaxLongCount || shorter > kMaxShortCount || n < 2 || m < 2) return b;
+    b.block_width = bw, b.block_height = bh, b.columns = n, b.rows = m;
+    return b;
+}
+
+std::vector<int> smooth_block_means(const std::vector<int>& v, int n, int m) {
+    std::vector<int> out(v.size());
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int centre = v[static_cast<std::size_t>(i * n + j)];
+            unsigned long long sum = 0, weights = 0;
+            for (int di = -kWindowReach; di <= kWindowReach; ++di) {
+                const int ii = i + di;
+                if (ii < 0 || ii >= m) continue;
+                for (int dj = -kWindowReach; dj <= kWindowReach; ++dj) {
+                    const int jj = j + dj;
+                    if (jj < 0 || jj >= n) continue;
+                    const int value = v[static_cast<std::size_t>(ii * n + jj)];
+                    const int d = std::max(std::abs(di), std::abs(dj));
+                    const int w = std::max(0, similarity_weight(std::abs(value - centre)) * (8 - d) / 8);
+                    sum += static_cast<unsigned long long>(w) * static_cast<unsigned>(value);
+                    weights += static_cast<unsigned>(w);
+                }
+            }
+            out[static_cast<std::size_t>(i * n + j)] = static_cast<int>(sum / weights);
+        }
+    return out;
+}
+
+void apply_local_tone(const YccImage& image, const Region& region, int table_set) {
+    if (region.empty()) return;
+    const int rw = region.width, rh = region.height;
+    const LocalToneBlocks blocks = local_tone_blocks(rw, rh);
+    if (blocks.skipped()) return;
+    const int bw = blocks.block_width, bh = blocks.block_height, n = blocks.columns, m = blocks.rows;
+    auto luma_row = [&](int y) { return image.row(region.y0 + y) + region.x0 * 2; };
+
+    // 2. Block means.
+    std::vector<long long> sums(static_cast<std::size_t>(n * m)), counts(static_cast<std::size_t>(n * m));
+    for (int y = 0; y < rh; ++y) {
+        const std::uint8_t* p = luma_row(y);
+        const int i = y / bh;
+        for (int x = 0; x < rw; ++x) {
+            const auto b = static_cast<std::size_t>(i * n + x / bw);
+            sums[b] += p[2 * x];
+            ++counts[b];
+        }
+    }
+    std::vector<int> means(sums.size());
+    for (std::size_t b = 0; b < sums.size(); ++b) means[b] = static_cast<int>(sums[b] * kMeanScale / counts[b]);
+
+    // 3. Smoothing; 4. the gain table.
+    const std::vector<int> smoothed = smooth_block_means(means, n, m);
+    const ExpandedTable table = expand_table(std::clamp(table_set, 0, tables::kLocalToneSets - 1));
+    auto block = [&](int i, int j) { return smoothed[static_cast<std::size_t>(i * n + j)]; };
+
+    std::vector<int> map(static_cast<std::size_t>(n));
+    std::vector<int> before(static_cast<std::size_t>(rw)), corrected(static_cast<std::size_t>(rw)),
+        written_above(static_cast<std::size_t>(rw));
+    PairWalk down(bh, m, rh);
+    for (int y = 0; y < rh; ++y) {
+        // 5. The row's map value for every block column.
+        down.advance_if_due();
+        const int i = down.index();
+        for (int j = 0; j < n; ++j) map[static_cast<std::size_t>(j)] = interpolate(block(i, j), block(i + 1, j), down.weight());
+        down.step();
+
+        std::uint8_t* p = luma_row(y);
+        PairWalk across(bw, n, rw);
+        int limit = kUnity;
+        for (int x = 0; x < rw; ++x) {
+            // 6. The local luminance.
+            across.advance_if_due();
+            const int j = across.index();
+            const int v = interpolate(map[static_cast<std::size_t>(j)], map[static_cast<std::size_t>(j + 1)], across.weight());
+            across.step();
+            const int c = std::clamp(v >> 9, 0, 63);
+            const int f = v & 511;
+            // 7. The gain.
+            const int luma = p[2 * x];
+            const auto& row = table[static_cast<std::size_t>(luma)];
+            const int g = row[static_cast<std::size_t>(c)] + (((row[static_cast<std::size_t>(c + 1)] - row[static_cast<std::size_t>(c)]) * f) >> 9);
+            // 8. The limit, once a pair: no channel of the lifted colour may pass white.
+            if ((x & 1) == 0) {
+                const std::uint8_t* pair = p + 2 * x;
+                const int cb = 16 * (pair[1] - 128), cr = 16 * (pair[3] - 128), y16 = 16 * pair[0];
+                const int r16 = y16 + ((359 * ((cr * 384) >> 8) + 128) >> 8);
+                const int g16 = y16 - ((183 * cr + 88 * cb + 128) >> 8);
+                const int b16 = y16 + ((454 * ((cb * 384) >> 8) + 128) >> 8);
+                const int mx = std::max({r16, g16, b16});
+                limit = std::max(kUnity, kUnity + ((4095 - mx) * 4096) / 4095);
+            }
+            // 9. The new luminance.
+            before[static_cast<std::size_t>(x)] = luma;
+            corrected[static_cast<std::size_t>(x)] = std::clamp((luma * std::min(g, limit)) >> 12, 0, 255);
+        }
+        // 10. Writing: dark pixels lifted a lot are averaged with their neighbours, so
+        // noise in deep shadows is not amplified into speckles.
+        for (int x = 0; x < rw; ++x) {
+            const int nv = corrected[static_cast<std::size_t>(x)];
+            int out = nv;
+            const bool last = x == rw - 1;
+            if (y > 0 && !last && before[static_cast<std::size_t>(x)] < kDarkPixel &&
+                nv > 2 * before[static_cast<std::size_t>(x)]) {
+                auto near = [&](int other) { return std::abs(other - nv) > kSmoothTolerance ? nv : other; };
+                const int lf = near(x == 0 ? 0 : corrected[static_cast<std::size_t>(x - 1)]);
+                const int rt = near(corrected[static_cast<std::size_t>(x + 1)]);
+                const int up = near(written_above[static_cast<std::size_t>(x)]);
+                out = (nv + lf + rt + up) >> 2;
+            }
+            p[2 * x] = static_cast<std::uint8_t>(out);
+            written_above[static_cast<std::size_t>(x)] = out;
+        }
+    }
+}
+
+}  // namespace m3::imageproc::color

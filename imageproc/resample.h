@@ -1,0 +1,85 @@
+#pragma once
+// One plane of the size conversion: `channels` interleaved samples a column, sampled at
+// the given column taps and at the job's row taps. A row is built into the kernel's own
+// buffer from source lines that a callback supplies, so the same kernel serves the
+// interleaved, line-plane and YCbCr layouts.
+#include <cstdint>
+#include <vector>
+
+#include "imageproc/resize_geometry.h"
+
+namespace m3::imageproc::resize_detail {
+
+class PlaneKernel {
+public:
+    PlaneKernel(const Job& job, std::vector<Tap> columns, std::uint32_t channels, std::uint32_t source_columns);
+
+    // Builds output row y; false when the row has no source rows (box only), in which
+    // case nothing of it is written. `line(r)` returns source line r, valid until the
+    // next call.
+    template <typename LineFn>
+    bool build_row(std::uint32_t y, LineFn&& line);
+
+    [[nodiscard]] const std::uint8_t* values() const { return values_.data(); }
+    // Whether output column x has a sample (box columns may be empty).
+    [[nodiscard]] bool column_written(std::uint32_t x) const { return job_.method != Method::Box || columns_[x].next > columns_[x].first; }
+    [[nodiscard]] std::uint32_t columns() const { return static_cast<std::uint32_t>(columns_.size()); }
+
+private:
+    void horizontal(const std::uint8_t* line, std::uint8_t* out) const;
+    void vertical(const std::uint8_t* h0, const std::uint8_t* h1, std::uint32_t fy);
+    void gather(const std::uint8_t* line);
+    void accumulate(const std::uint8_t* line);
+    void box_means(std::uint32_t rows);
+
+    const Job& job_;
+    std::vector<Tap> columns_;
+    std::uint32_t channels_;
+    std::uint32_t source_columns_;
+    std::vector<std::uint8_t> values_;
+    // Bilinear: two source rows already interpolated horizontally, and which rows they are.
+    std::vector<std::uint8_t> cached_[2];
+    std::int64_t cached_row_[2] = {-1, -1};
+    // Box: column sums over the row range.
+    std::vector<std::uint32_t> sums_;
+};
+
+template <typename LineFn>
+bool PlaneKernel::build_row(std::uint32_t y, LineFn&& line) {
+    const Tap t = job_.row_tap(y);
+    switch (job_.method) {
+        case Method::Copy:
+            gather(line(t.first));
+            return true;
+        case Method::Bilinear: {
+            auto find = [&](std::uint32_t r) { return cached_row_[0] == r ? 0 : cached_row_[1] == r ? 1 : -1; };
+            auto fill = [&](int slot, std::uint32_t r) {
+                horizontal(line(r), cached_[slot].data());
+                cached_row_[slot] = r;
+            };
+            int s0 = find(t.first);
+            if (s0 < 0) {
+                s0 = find(t.next) == 0 ? 1 : 0;
+                fill(s0, t.first);
+            }
+            int s1 = find(t.next);
+            if (s1 < 0) {
+                s1 = 1 - s0;
+                fill(s1, t.next);
+            }
+            const std::uint8_t* h[2] = {cached_[s0].data(), cached_[s1].data()};
+            vertical(h[0], h[1], t.weight);
+            return true;
+        }
+        case Method::Box: {
+            if (t.next <= t.first) return false;
+            std::fill(sums_.begin(), sums_.end(), 0u);
+            for (std::uint32_t r = t.first; r < t.next; ++r) accumulate(line(r));
+            box_means(t.next - t.first);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace m3::imageproc::resize_detail
