@@ -1,0 +1,101 @@
+// Bit-block transfer: every three-operand raster operation over a source, a brush
+// and the destination, with an optional mask choosing between two operations.
+#include <algorithm>
+
+#include "internal.h"
+
+namespace {
+
+EngRect normalised(const EngRect& r) {
+    return EngRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                   std::max(r.top, r.bottom)};
+}
+
+bool same_storage(const SURFOBJ& a, const SURFOBJ& b) { return a.bits == b.bits; }
+
+}  // namespace
+
+extern "C" {
+
+ENG_API int EngBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                      const EngRect* target_rect, const EngPoint* source_origin, const EngPoint* mask_origin,
+                      BRUSHOBJ* brush, const EngPoint* brush_origin, uint32_t rop4) {
+    return eng::guarded(0, [&]() -> int {
+        if (!eng::is_drawable(target) || !target_rect) return 0;
+        const auto fore = static_cast<std::uint8_t>(rop4 & 0xFF);
+        const auto back = static_cast<std::uint8_t>((rop4 >> 8) & 0xFF);
+        const bool masked = fore != back;
+        const bool needs_source = eng::rop_uses_source(fore) || eng::rop_uses_source(back);
+        const bool needs_pattern = eng::rop_uses_pattern(fore) || eng::rop_uses_pattern(back);
+        if (needs_source && (!eng::is_drawable(source) || !source_origin)) return 0;
+        if (masked && (!eng::is_drawable(mask) || mask->format != ENG_FORMAT_1BPP)) return 0;
+
+        eng::ResolvedBrush pattern;
+        if (needs_pattern && !eng::resolve_brush(brush, *target, brush_origin, pattern)) return 0;
+
+        const EngRect rect = normalised(*target_rect);
+        const EngPoint src0 = source_origin ? *source_origin : EngPoint{0, 0};
+        const EngPoint mask0 = mask_origin ? *mask_origin : EngPoint{0, 0};
+        // Only the part of the rectangle whose source (and mask) pixels exist is drawn.
+        EngRect area = rect;
+        if (needs_source) {
+            const EngRect src_area{rect.left - src0.x, rect.top - src0.y,
+                                   rect.left - src0.x + source->size.cx, rect.top - src0.y + source->size.cy};
+            area = eng::intersect(area, src_area);
+        }
+        if (masked) {
+            const EngRect mask_area{rect.left - mask0.x, rect.top - mask0.y,
+                                    rect.left - mask0.x + mask->size.cx, rect.top - mask0.y + mask->size.cy};
+            area = eng::intersect(area, mask_area);
+        }
+        const auto rects = eng::visible_rects(*target, clip, area);
+        if (rects.empty()) return 1;
+
+        // A source that shares the target's pixels is read before anything is written.
+        std::vector<std::uint32_t> saved;
+        EngRect saved_area{0, 0, 0, 0};
+        const bool overlap = needs_source && same_storage(*source, *target);
+        if (overlap) {
+            saved_area = area;
+            const int w = area.right - area.left;
+            saved.resize(static_cast<std::size_t>(w) * (area.bottom - area.top));
+            for (int y = area.top; y < area.bottom; ++y) {
+                for (int x = area.left; x < area.right; ++x) {
+                    saved[static_cast<std::size_t>(y - area.top) * w + (x - area.left)] =
+                        eng::get_pixel(*source, x - rect.left + src0.x, y - rect.top + src0.y);
+                }
+            }
+        }
+        const std::uint32_t value_mask = eng::format_value_mask(target->format);
+        const std::uint32_t source_format = needs_source ? source->format : target->format;
+        for (const EngRect& r : rects) {
+            for (int y = r.top; y < r.bottom; ++y) {
+                for (int x = r.left; x < r.right; ++x) {
+                    std::uint32_t s = 0;
+                    if (needs_source) {
+                        const std::uint32_t raw =
+                            overlap ? saved[static_cast<std::size_t>(y - saved_area.top) * (saved_area.right - saved_area.left) +
+                                            (x - saved_area.left)]
+                                    : eng::get_pixel(*source, x - rect.left + src0.x, y - rect.top + src0.y);
+                        s = eng::translate(xlate, source_format, target->format, raw);
+                    }
+                    const std::uint32_t p = needs_pattern ? pattern.at(x, y) : 0;
+                    const std::uint32_t d = eng::get_pixel(*target, x, y);
+                    std::uint8_t rop = fore;
+                    if (masked && !eng::get_pixel(*mask, x - rect.left + mask0.x, y - rect.top + mask0.y)) rop = back;
+                    eng::put_pixel(*target, x, y, eng::apply_rop3(rop, p, s, d) & value_mask);
+                }
+            }
+        }
+        return 1;
+    });
+}
+
+ENG_API int EngCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,
+                        const EngRect* target_rect, const EngPoint* source_origin) {
+    constexpr uint32_t kSourceCopy = 0xCCCC;
+    return EngBitBlt(target, source, nullptr, clip, xlate, target_rect, source_origin, nullptr, nullptr, nullptr,
+                     kSourceCopy);
+}
+
+}  // extern "C"
