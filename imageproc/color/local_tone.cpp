@@ -116,8 +116,9 @@ std::vector<int> smooth_block_means(const std::vector<int>& v, int n, int m) {
 }
 
 void apply_local_tone(const YccImage& image, const Region& region, int table_set) {
-    if (region.empty()) return;
-    const int rw = region.width, rh = region.height;
+    // The pad pixel of an odd width's last pair is no part of the picture.
+    const int rw = std::min(region.width, image.width - region.x0), rh = region.height;
+    if (region.empty() || rw <= 0) return;
     const LocalToneBlocks blocks = local_tone_blocks(rw, rh);
     if (blocks.skipped()) return;
     const int bw = blocks.block_width, bh = blocks.block_height, n = blocks.columns, m = blocks.rows;

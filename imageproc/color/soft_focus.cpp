@@ -11,8 +11,9 @@ int soft_focus_strength(std::uint32_t width, std::uint32_t reference_width) noex
 }
 
 void soft_focus_pass(const YccImage& image, const Region& region, int k) {
-    if (region.empty()) return;
-    const int w = region.width;
+    // The pad pixel of an odd width's last pair is no part of the picture.
+    const int w = std::min(region.width, image.width - region.x0);
+    if (region.empty() || w <= 0) return;
     // Y of pixel x sits at byte 2x of its row.
     auto luma = [&](int y) { return image.row(region.y0 + y) + region.x0 * 2; };
     std::vector<int> above(static_cast<std::size_t>(w)), current(static_cast<std::size_t>(w)),
