@@ -1,0 +1,53 @@
+#pragma once
+// The base of every record reader. A reader holds one record (and the lists it owns),
+// writes the record's built-in defaults when it is made, and fills it from the store
+// on Read. It lives for one query; nothing is kept between queries.
+#include <new>
+#include <string_view>
+
+#include "spec/spec_store.h"
+
+namespace m3::spec {
+
+inline constexpr int kOk = 0;
+inline constexpr int kFailed = -1;
+
+class SectionReader {
+public:
+    explicit SectionReader(const SpecStore* store) : store_(store) {}
+    SectionReader(const SectionReader&) = delete;
+    SectionReader& operator=(const SectionReader&) = delete;
+
+    virtual ~SectionReader() = default;
+    // Fills the record from the store: kOk, or kFailed without a store or when memory
+    // ran out (the record then holds what was read so far).
+    virtual int Read() = 0;
+    virtual void SetDefaults() = 0;
+    virtual const void* Data() const = 0;
+
+protected:
+    // The named section when it has entries; a builder reads nothing from an absent or
+    // empty section and keeps its defaults.
+    const Section* section(std::string_view name) const {
+        const Section* s = store_ != nullptr ? store_->section(name) : nullptr;
+        return s != nullptr && !s->empty() ? s : nullptr;
+    }
+
+    template <typename Body>
+    int read_with(Body body) {
+        if (store_ == nullptr) {
+            return kFailed;
+        }
+        try {
+            body();
+            return kOk;
+        } catch (const std::bad_alloc&) {
+            return kFailed;
+        }
+    }
+
+private:
+    const SpecStore* store_;
+};
+
+}  // namespace m3::spec
