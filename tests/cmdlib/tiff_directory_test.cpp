@@ -15,7 +15,7 @@ using m3test::read32;
 using m3test::same_bytes;
 namespace tag = m3::cmd::tag;
 
-constexpr std::uint16_t ASCII = 2, SHORT = 3, LONG = 4, RATIONAL = 5;
+constexpr std::uint16_t ASCII = 2, LONG = 4, RATIONAL = 5;
 
 TEST(TiffDirectoryBuilder, AllThreeDirectoriesWithTheirExtraData) {
     TiffDirectoryBuilder tiff;

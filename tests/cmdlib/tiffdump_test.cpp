@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <tuple>
 
@@ -29,14 +28,22 @@ struct DumpedEntry {
 
 // tiffdump's lines "Name (256) LONG (4) 1<20>" or "65000 (0xfde8) LONG (4) 1<240>", by tag.
 std::map<int, DumpedEntry> parse_dump(const std::string& dump) {
-    static const std::regex line(R"(^(\S+) \((0x[0-9a-f]+|\d+)\) (\w+) \(\d+\) (\d+)<([^>]*)>)");
     std::map<int, DumpedEntry> entries;
     std::istringstream in(dump);
-    for (std::string text; std::getline(in, text);) {
-        std::smatch m;
-        if (std::regex_search(text, m, line)) {
-            entries[std::stoi(m[2].str(), nullptr, 0)] = {m[3].str(), m[4].str(), m[5].str()};
+    for (std::string line; std::getline(in, line);) {
+        const auto tag_open = line.find(" (");
+        const auto tag_close = line.find(") ", tag_open);
+        const auto type_end = line.find(" (", tag_close);
+        const auto count_start = line.find(") ", type_end);
+        const auto values_open = line.find('<', count_start);
+        const auto values_close = line.find('>', values_open);
+        if (values_close == std::string::npos) {
+            continue;
         }
+        const std::string tag = line.substr(tag_open + 2, tag_close - tag_open - 2);
+        entries[std::stoi(tag, nullptr, 0)] = {line.substr(tag_close + 2, type_end - tag_close - 2),
+                                                line.substr(count_start + 2, values_open - count_start - 2),
+                                                line.substr(values_open + 1, values_close - values_open - 1)};
     }
     return entries;
 }
