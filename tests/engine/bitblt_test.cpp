@@ -181,3 +181,38 @@ TEST(BitBlt, SourceSmallerThanRectangleDrawsOnlyWhereItExists) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ShiftCase {
+    uint32_t format;
+    int dx, dy;
+    bool complex_clip;
+};
+
+class SelfCopy : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(SelfCopy, EveryDirectionReadsPixelsBeforeOverwritingThem) {
+    const ShiftCase c = GetParam();
+    constexpr int N = 8;
+    engtest::Bitmap bmp(N, N, c.format);
+    const uint32_t mask = c.format == ENG_FORMAT_1BPP ? 1 : c.format == ENG_FORMAT_8BPP ? 0xFF : 0xFFFFFF;
+    auto original = [&](int x, int y) { return uint32_t(x * 37 + y * 101 + (x * y) % 7) & mask; };
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) bmp.set(x, y, original(x, y));
+    const EngRect rect{std::max(0, c.dx), std::max(0, c.dy), N + std::min(0, c.dx), N + std::min(0, c.dy)};
+    const EngPoint from{std::max(0, -c.dx), std::max(0, -c.dy)};
+    const EngRect halves[] = {{0, 0, N, N / 2}, {0, N / 2, N, N}};
+    engtest::Clip clip(c.complex_clip ? EngCreateClip(halves, 2) : nullptr);
+    ASSERT_TRUE(EngCopyBits(bmp.so(), bmp.so(), clip.get(), nullptr, &rect, &from));
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x) ASSERT_EQ(bmp.get(x, y), original(x - c.dx, y - c.dy)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shifts, SelfCopy,
+                         ::testing::Values(ShiftCase{ENG_FORMAT_24BPP, 1, 0, false}, ShiftCase{ENG_FORMAT_24BPP, 0, 1, false},
+                                           ShiftCase{ENG_FORMAT_24BPP, 0, -1, false}, ShiftCase{ENG_FORMAT_24BPP, -2, -1, false},
+                                           ShiftCase{ENG_FORMAT_24BPP, 0, 3, true}, ShiftCase{ENG_FORMAT_8BPP, 2, 2, true},
+                                           ShiftCase{ENG_FORMAT_1BPP, 1, 1, false}, ShiftCase{ENG_FORMAT_1BPP, -3, 2, true}));
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Bit-block transfer: every three-operand raster operation over a source, a brush
 // and the destination, with an optional mask choosing between two operations.
 #include <algorithm>
+#include <cstring>
 
 #include "internal.h"
 
@@ -50,6 +51,27 @@ ENG_API int EngBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* 
         }
         const auto rects = eng::visible_rects(*target, clip, area);
         if (rects.empty()) return 1;
+
+        // Whole-byte formats copied unchanged move row by row (memmove keeps overlaps right).
+        constexpr std::uint8_t kSourceCopy = 0xCC;
+        const bool untranslated = !xlate || (xlate->flags & XO_TRIVIAL);
+        if (!masked && fore == kSourceCopy && untranslated && source->format == target->format &&
+            target->format != ENG_FORMAT_1BPP && (rects.size() == 1 || !same_storage(*source, *target))) {
+            const int bytes_per_pixel = target->format == ENG_FORMAT_24BPP ? 3 : 1;
+            for (const EngRect& r : rects) {
+                const int sx = r.left - rect.left + src0.x;
+                const std::size_t n = static_cast<std::size_t>(r.right - r.left) * bytes_per_pixel;
+                // Copying down within one bitmap goes from the bottom row, so rows are read before they are overwritten.
+                const bool bottom_first = same_storage(*source, *target) && src0.y < rect.top;
+                for (int i = 0; i < r.bottom - r.top; ++i) {
+                    const int y = bottom_first ? r.bottom - 1 - i : r.top + i;
+                    const int sy = y - rect.top + src0.y;
+                    std::memmove(eng::row_of(*target, y) + r.left * bytes_per_pixel,
+                                 eng::row_of(*source, sy) + sx * bytes_per_pixel, n);
+                }
+            }
+            return 1;
+        }
 
         // A source that shares the target's pixels is read before anything is written.
         std::vector<std::uint32_t> saved;
