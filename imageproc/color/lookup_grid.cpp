@@ -82,8 +82,7 @@ void LookupGrid::build(const GridInputs& in) noexcept {
         for (int ig = 0; ig < kGridLevels; ++ig)
             for (int ib = 0; ib < kGridLevels; ++ib) {
                 const Rgb v = correct_point({grid_level(ir), grid_level(ig), grid_level(ib)}, in);
-                nodes_[static_cast<std::size_t>((ir * kGridLevels + ig) * kGridLevels + ib)] = {
-                    static_cast<std::int16_t>(v.r), static_cast<std::int16_t>(v.g), static_cast<std::int16_t>(v.b), 0};
+                nodes_[static_cast<std::size_t>((ir * kGridLevels + ig) * kGridLevels + ib)] = Lanes{v.r, v.g, v.b, 0};
             }
 }
 

@@ -32,31 +32,33 @@ struct GridInputs {
 };
 
 class LookupGrid {
+    // R, G, B and a spare lane, so a corner is one 16-byte load.
+    using Lanes = std::int32_t __attribute__((vector_size(16)));
+
 public:
     // One grid point's colour, before it is stored (exposed for testing the formulas).
     [[nodiscard]] static Rgb correct_point(Rgb level, const GridInputs& in) noexcept;
 
     void build(const GridInputs& in) noexcept;
 
-    // Trilinear look-up; components below -48 count as -48.
+    // Trilinear look-up; components below -48 count as -48. The eight corners are summed
+    // in three rounds of lerps, which keeps the exact weighted sum of the corners
+    // (weights up to 16 x 16 x 16 = 4096; node values below 2^9, so the sums fit in 32 bits).
     [[nodiscard]] Rgb lookup(int r, int g, int b) const noexcept {
-        using V = int __attribute__((vector_size(16)));
         const Axis ar = axis(r), ag = axis(g), ab = axis(b);
-        auto node = [&](int ir, int ig, int ib) {
-            const auto& n = nodes_[static_cast<std::size_t>((ir * kGridLevels + ig) * kGridLevels + ib)];
-            return V{n[0], n[1], n[2], 0};
-        };
-        auto lerp = [](V lo, V hi, int f) { return lo * (kGridFractionOne - f) + hi * f; };
-        const V c00 = lerp(node(ar.i, ag.i, ab.i), node(ar.i, ag.i, ab.i + 1), ab.f);
-        const V c01 = lerp(node(ar.i, ag.i + 1, ab.i), node(ar.i, ag.i + 1, ab.i + 1), ab.f);
-        const V c10 = lerp(node(ar.i + 1, ag.i, ab.i), node(ar.i + 1, ag.i, ab.i + 1), ab.f);
-        const V c11 = lerp(node(ar.i + 1, ag.i + 1, ab.i), node(ar.i + 1, ag.i + 1, ab.i + 1), ab.f);
-        const V v = lerp(lerp(c00, c01, ag.f), lerp(c10, c11, ag.f), ar.f) >> kGridWeightShift;
+        const Lanes* n = &nodes_[static_cast<std::size_t>((ar.i * kGridLevels + ag.i) * kGridLevels + ab.i)];
+        constexpr std::size_t kG = kGridLevels, kR = kGridLevels * kGridLevels;
+        auto lerp = [](Lanes lo, Lanes hi, int f) { return lo * (kGridFractionOne - f) + hi * f; };
+        const Lanes c00 = lerp(n[0], n[1], ab.f);
+        const Lanes c01 = lerp(n[kG], n[kG + 1], ab.f);
+        const Lanes c10 = lerp(n[kR], n[kR + 1], ab.f);
+        const Lanes c11 = lerp(n[kR + kG], n[kR + kG + 1], ab.f);
+        const Lanes v = lerp(lerp(c00, c01, ag.f), lerp(c10, c11, ag.f), ar.f) >> kGridWeightShift;
         return {v[0], v[1], v[2]};
     }
 
     [[nodiscard]] Rgb node(int ir, int ig, int ib) const noexcept {
-        const auto& n = nodes_[static_cast<std::size_t>((ir * kGridLevels + ig) * kGridLevels + ib)];
+        const Lanes& n = nodes_[static_cast<std::size_t>((ir * kGridLevels + ig) * kGridLevels + ib)];
         return {n[0], n[1], n[2]};
     }
 
@@ -70,7 +72,7 @@ private:
         return {(x >> kGridFractionBits) + 3, x & (kGridFractionOne - 1)};
     }
 
-    std::array<std::array<std::int16_t, 4>, kGridLevels * kGridLevels * kGridLevels> nodes_{};
+    std::array<Lanes, kGridLevels * kGridLevels * kGridLevels> nodes_{};
 };
 
 }  // namespace m3::imageproc::color

@@ -6,6 +6,9 @@
 
 namespace m3::imageproc::color {
 
+// Built twice, for the baseline processor and for one with AVX2 (32-bit vector multiplies
+// for the grid's lerps); the loader picks the version the processor runs.
+__attribute__((target_clones("avx2", "default")))
 void apply_lookup_path(const YccImage& image, const Region& region, const LookupGrid& grid,
                        const std::optional<TextureOverlay>& texture, long long first_row) {
     if (region.empty()) return;
