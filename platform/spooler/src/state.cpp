@@ -1,0 +1,95 @@
+#include "state.h"
+
+#include <algorithm>
+
+#include "host/codepage.h"
+#include "host/last_error.h"
+#include "host/paths.h"
+#include "spooler/errors.h"
+
+namespace spooler::detail {
+namespace {
+
+std::mutex g_mutex;
+State g_state;
+
+void load(State& state) {
+    const std::u16string path = printers_file();
+    if (!host::file_exists(path)) {
+        return;  // no printers yet
+    }
+    const auto bytes = host::read_file(path);
+    if (!bytes) {
+        state.config_error = "printers.ini: cannot be read";
+        return;
+    }
+    auto parsed = parse_configuration(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!parsed.error.empty()) {
+        state.config_error = parsed.error;
+        return;
+    }
+    state.config = std::move(parsed.config);
+}
+
+}  // namespace
+
+LockedState::LockedState() : lock_(g_mutex), state_(g_state) {
+    const auto root = host::root_directory();
+    if (!state_.loaded || state_.root != root) {
+        // Handle values are never reused, so a handle from before is never mistaken for a new one.
+        const auto next_handle = state_.next_handle;
+        state_ = State{};
+        state_.next_handle = next_handle;
+        state_.root = root;
+        state_.loaded = true;
+        load(state_);
+    }
+}
+
+std::shared_ptr<Handle> find_handle(State& state, PrinterHandle handle) {
+    const auto it = state.handles.find(static_cast<std::uintptr_t>(handle));
+    if (it == state.handles.end()) {
+        host::set_last_error(host::kErrorInvalidHandle);
+        return nullptr;
+    }
+    return it->second;
+}
+
+std::shared_ptr<Handle> find_printer_handle(State& state, PrinterHandle handle) {
+    auto h = find_handle(state, handle);
+    if (h && h->server) {
+        host::set_last_error(host::kErrorInvalidHandle);
+        return nullptr;
+    }
+    return h;
+}
+
+PrinterConfig* find_printer(State& state, std::u16string_view name) {
+    for (auto& p : state.config.printers) {
+        if (host::same_file_name(p.name, name)) {
+            return &p;
+        }
+    }
+    host::set_last_error(kErrorInvalidPrinterName);
+    return nullptr;
+}
+
+bool save_configuration(const State& state) {
+    const std::string text = format_configuration(state.config);
+    return host::write_file(printers_file(), text.data(), text.size());
+}
+
+std::u16string spool_directory(const State& state) {
+    return state.config.spool_directory.value_or(host::system_directory() + u"\\spool\\PRINTERS");
+}
+
+void cancel_job(State& state, const std::shared_ptr<Job>& job) {
+    job->cancelled = true;
+    std::erase(state.queue, job);
+    if (!job->owned) {
+        std::error_code ec;
+        std::filesystem::remove(job->file, ec);
+    }
+}
+
+}  // namespace spooler::detail

@@ -1,0 +1,78 @@
+#pragma once
+// The spooler's process-wide state: the configuration, the open handles and the queue.
+//
+// Locking: one state mutex guards everything here except what a Handle's `io` mutex
+// guards (its open job file). Document calls take the handle's `io` first and the state
+// mutex briefly inside it, never the other way round, so a long write or delivery on one
+// handle never blocks a status monitor's queries, and a cancel never waits for a write.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "file_io.h"
+#include "spooler/configuration.h"
+#include "spooler/spooler.h"
+
+namespace spooler::detail {
+
+struct Job {
+    JobInfo info;                    // state mutex; position is computed when read
+    std::u16string output_file;      // the document's own destination, if any
+    std::filesystem::path file;      // host path of the job file
+    std::atomic<bool> cancelled{false};
+    bool damaged = false;            // a write failed: the job must never be delivered
+    bool owned = true;               // a handle still spools or delivers it (state mutex)
+};
+
+struct Handle {
+    bool server = false;
+    std::u16string printer;          // configured name; empty for the print server
+    std::mutex io;                   // serialises this handle's document calls
+    std::shared_ptr<Job> job;        // changed with both mutexes held; read under either
+    UniqueFd file;                   // io
+};
+
+struct State {
+    std::filesystem::path root;
+    bool loaded = false;
+    Configuration config;
+    std::string config_error;
+    std::map<std::uintptr_t, std::shared_ptr<Handle>> handles;
+    std::uintptr_t next_handle = 1;
+    std::vector<std::shared_ptr<Job>> queue;  // every printer's jobs, in submission order
+    std::uint32_t next_job_id = 1;
+};
+
+// The state, locked, and belonging to the current host root (re-read when it changed).
+class LockedState {
+public:
+    LockedState();
+    State* operator->() { return &state_; }
+    State& operator*() { return state_; }
+    void unlock() { lock_.unlock(); }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    State& state_;
+};
+
+// Lookups on a locked state; each sets the last error when it finds nothing.
+std::shared_ptr<Handle> find_handle(State& state, PrinterHandle handle);
+std::shared_ptr<Handle> find_printer_handle(State& state, PrinterHandle handle);  // not the server
+PrinterConfig* find_printer(State& state, std::u16string_view name);
+
+// Writes the configuration back to printers.ini; false (last error set) when it failed.
+bool save_configuration(const State& state);
+
+std::u16string spool_directory(const State& state);
+
+// Removes a job from the queue and marks it cancelled; deletes its file unless a handle
+// still owns it (the owner deletes it when it next looks).
+void cancel_job(State& state, const std::shared_ptr<Job>& job);
+
+}  // namespace spooler::detail
