@@ -156,6 +156,19 @@ ENG_API int EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, con
  * pattern untouched. The engine asks this itself for solid brushes on 1-bit targets. */
 ENG_API int EngDitherColor(HDEV device, uint32_t color, uint32_t* pattern);
 
+/* ---- palettes, semaphores, glyph sets ------------------------------------------ */
+/* PAL_RGB ignores the colours; PAL_INDEXED copies `count` of them. */
+ENG_API HPALETTE EngCreatePalette(uint32_t mode, uint32_t count, const uint32_t* colors);
+ENG_API int EngDeletePalette(HPALETTE palette);
+ENG_API uint32_t EngPaletteMode(HPALETTE palette); /* 0 for an unknown handle */
+ENG_API HSEMAPHORE EngCreateSemaphore(void);
+ENG_API void EngAcquireSemaphore(HSEMAPHORE semaphore);
+ENG_API void EngReleaseSemaphore(HSEMAPHORE semaphore);
+ENG_API void EngDeleteSemaphore(HSEMAPHORE semaphore);
+/* Null for a code page the host does not have, or a count of 0. */
+ENG_API EngGlyphSet* EngComputeGlyphSet(uint32_t code_page, uint32_t first_char, uint32_t count);
+ENG_API void EngFreeGlyphSet(EngGlyphSet* glyph_set);
+
 #ifdef __cplusplus
 }
 #endif

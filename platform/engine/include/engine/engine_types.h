@@ -232,6 +232,58 @@ typedef struct EngDriverCallbacks {
 /* Asked by EngCheckAbort: nonzero when the job has been cancelled. */
 typedef int (*EngAbortQueryFn)(void* context);
 
+/* ---- device description --------------------------------------------------- */
+typedef struct EngPaletteRec* HPALETTE;
+typedef struct EngSemaphoreRec* HSEMAPHORE;
+
+/* Palette kinds (EngCreatePalette). */
+enum {
+    PAL_INDEXED = 0x1, /* a table of colours */
+    PAL_RGB = 0x2      /* colours are 0x00BBGGRR values themselves */
+};
+
+/* Graphics capabilities a device reports. */
+enum {
+    GCAPS_BEZIERS = 0x001,
+    GCAPS_GEOMETRICWIDE = 0x002,
+    GCAPS_ALTERNATEFILL = 0x004,
+    GCAPS_WINDINGFILL = 0x008,
+    GCAPS_HALFTONE = 0x010,
+    GCAPS_OPAQUERECT = 0x100
+};
+
+/* One font description: sizes, style bytes and a face name. 92 bytes. */
+typedef struct EngFontDescription {
+    int32_t height, width, escapement, orientation, weight;
+    uint8_t italic, underline, strike_out, char_set;
+    uint8_t out_precision, clip_precision, quality, pitch_and_family;
+    uint16_t face_name[32];
+} EngFontDescription;
+
+/* The device-information record a driver fills when its device is enabled
+ * (300 bytes, packed). The capability record beside it has the layout of
+ * common/gdi_default32.h (304 bytes). */
+#pragma pack(push, 1)
+typedef struct DEVINFO {
+    uint32_t graphics_caps;              /* GCAPS_* */
+    EngFontDescription default_font;     /* offset 4 */
+    EngFontDescription ansi_var_font;    /* offset 96 */
+    EngFontDescription ansi_fixed_font;  /* offset 188 */
+    uint32_t font_count;                 /* offset 280 */
+    uint32_t dither_format;              /* offset 284: ENG_FORMAT_* */
+    uint16_t dither_cx, dither_cy;       /* offset 288 */
+    HPALETTE default_palette;            /* offset 292 */
+} DEVINFO;
+#pragma pack(pop)
+
+/* A glyph set: the UTF-16 unit of each character code of a run in a code page. */
+typedef struct EngGlyphSet {
+    uint32_t code_page;
+    uint32_t first_char;
+    uint32_t count;
+    uint16_t* units; /* count entries; 0 where the code page has no character */
+} EngGlyphSet;
+
 #ifdef __cplusplus
 }
 #endif
