@@ -40,7 +40,8 @@ protected:
         g_seen = Seen{};
         dev_ = EngCreateDevice();
         EngSetDriverDevice(dev_, &instance_);
-        const EngDriverCallbacks cb{realize, nullptr};
+        EngDriverCallbacks cb{};
+        cb.realize_brush = realize;
         EngSetDriverCallbacks(dev_, &cb);
     }
     void TearDown() override { EngDeleteDevice(dev_); }

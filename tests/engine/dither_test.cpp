@@ -32,7 +32,8 @@ protected:
         g_log = HookLog{};
         dev_ = EngCreateDevice();
         EngSetDriverDevice(dev_, &instance_);
-        const EngDriverCallbacks cb{nullptr, stripes};
+        EngDriverCallbacks cb{};
+        cb.dither_color = stripes;
         EngSetDriverCallbacks(dev_, &cb);
     }
     void TearDown() override { EngDeleteDevice(dev_); }

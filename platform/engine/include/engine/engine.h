@@ -169,6 +169,38 @@ ENG_API void EngDeleteSemaphore(HSEMAPHORE semaphore);
 ENG_API EngGlyphSet* EngComputeGlyphSet(uint32_t code_page, uint32_t first_char, uint32_t count);
 ENG_API void EngFreeGlyphSet(EngGlyphSet* glyph_set);
 
+/* ---- routed drawing ------------------------------------------------------------- */
+/* What an application's drawing calls: the driver's entry when the target surface
+ * hooks the call (EngAssociateSurface) and its device has the entry, otherwise the
+ * engine service of the same name. Arguments are those of the engine service. */
+ENG_API int EngDrawBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                          const EngRect* target_rect, const EngPoint* source_origin, const EngPoint* mask_origin,
+                          BRUSHOBJ* brush, const EngPoint* brush_origin, uint32_t rop4);
+ENG_API int EngDrawCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,
+                            const EngRect* target_rect, const EngPoint* source_origin);
+ENG_API int EngDrawStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                              const EngPoint* halftone_origin, const EngRect* target_rect,
+                              const EngRect* source_rect, const EngPoint* mask_origin, uint32_t mode);
+ENG_API int EngDrawStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
+                                 XLATEOBJ* xlate, const EngPoint* halftone_origin, const EngRect* target_rect,
+                                 const EngRect* source_rect, const EngPoint* mask_origin, uint32_t mode,
+                                 BRUSHOBJ* brush, uint32_t rop4);
+ENG_API int EngDrawFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush,
+                            const EngPoint* brush_origin, uint32_t mix, uint32_t options);
+ENG_API int EngDrawStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
+                              const EngPoint* brush_origin, const LINEATTRS* line, uint32_t mix);
+ENG_API int EngDrawStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
+                                     BRUSHOBJ* stroke_brush, const LINEATTRS* line, BRUSHOBJ* fill_brush,
+                                     const EngPoint* brush_origin, uint32_t fill_mix, uint32_t options);
+ENG_API int EngDrawLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, int32_t x1, int32_t y1, int32_t x2,
+                          int32_t y2, const EngRect* bounds, uint32_t mix);
+ENG_API int EngDrawTextOut(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, const EngRect* extra,
+                           const EngRect* opaque, BRUSHOBJ* fore, BRUSHOBJ* opaque_brush,
+                           const EngPoint* brush_origin, uint32_t mix);
+ENG_API int EngDrawGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, const EngVertex* vertices,
+                                uint32_t vertex_count, const void* mesh, uint32_t mesh_count,
+                                const EngRect* bounds, const EngPoint* dither_origin, uint32_t mode);
+
 #ifdef __cplusplus
 }
 #endif

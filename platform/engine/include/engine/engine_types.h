@@ -224,9 +224,41 @@ typedef int (*EngRealizeBrushFn)(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* patt
  * (31 - x) of pattern[y], 1 = white. Returns DCR_DRIVER when it filled the pattern. */
 typedef uint32_t (*EngDitherColorFn)(void* driver_device, uint32_t mode, uint32_t color, uint32_t* pattern);
 
+/* The driver's drawing entries, with the signatures of the engine services of the
+ * same name; the EngDraw* calls route to them for surfaces that hook them. */
+typedef int (*EngBitBltFn)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngRect*, const EngPoint*,
+                           const EngPoint*, BRUSHOBJ*, const EngPoint*, uint32_t);
+typedef int (*EngCopyBitsFn)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngRect*, const EngPoint*);
+typedef int (*EngStretchBltFn)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngPoint*, const EngRect*,
+                               const EngRect*, const EngPoint*, uint32_t);
+typedef int (*EngStretchBltROPFn)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngPoint*,
+                                  const EngRect*, const EngRect*, const EngPoint*, uint32_t, BRUSHOBJ*, uint32_t);
+typedef int (*EngFillPathFn)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, const EngPoint*, uint32_t, uint32_t);
+typedef int (*EngStrokePathFn)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, const EngPoint*,
+                               const LINEATTRS*, uint32_t);
+typedef int (*EngStrokeAndFillPathFn)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, const LINEATTRS*,
+                                      BRUSHOBJ*, const EngPoint*, uint32_t, uint32_t);
+typedef int (*EngLineToFn)(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, int32_t, int32_t, int32_t, int32_t, const EngRect*,
+                           uint32_t);
+typedef int (*EngTextOutFn)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, const EngRect*, const EngRect*, BRUSHOBJ*,
+                            BRUSHOBJ*, const EngPoint*, uint32_t);
+typedef int (*EngGradientFillFn)(SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngVertex*, uint32_t, const void*, uint32_t,
+                                 const EngRect*, const EngPoint*, uint32_t);
+
+/* Every entry may be null: the engine then does the work itself. */
 typedef struct EngDriverCallbacks {
-    EngRealizeBrushFn realize_brush; /* may be null */
-    EngDitherColorFn dither_color;   /* may be null */
+    EngRealizeBrushFn realize_brush;
+    EngDitherColorFn dither_color;
+    EngBitBltFn bit_blt;
+    EngCopyBitsFn copy_bits;
+    EngStretchBltFn stretch_blt;
+    EngStretchBltROPFn stretch_blt_rop;
+    EngFillPathFn fill_path;
+    EngStrokePathFn stroke_path;
+    EngStrokeAndFillPathFn stroke_and_fill_path;
+    EngLineToFn line_to;
+    EngTextOutFn text_out;
+    EngGradientFillFn gradient_fill;
 } EngDriverCallbacks;
 
 /* Asked by EngCheckAbort: nonzero when the job has been cancelled. */
