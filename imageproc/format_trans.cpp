@@ -5,11 +5,13 @@
 // the vectoriser. In place (Destination equal to Source) a row is built in a staging row
 // and then copied over: rows run forward when the data shrinks (a destination row never
 // reaches the next source row) and backward when it grows.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "imageproc/block_rule.h"
+#include "imageproc/kernel_clones.h"
 #include "imageproc/operations.h"
 #include "imageproc/ycc.h"
 
@@ -25,54 +27,153 @@ std::uint32_t bytes_per_pixel(u8 format) {
     return 0;
 }
 
-// Interleaved or line-plane RGB to YCbCr 4:2:2. The three pointers address the first R,
-// G and B sample; Step is the distance between two pixels' samples.
-template <int Step>
-void rgb_row_to_ycc(const u8* __restrict r, const u8* __restrict g, const u8* __restrict b,
-                    u8* __restrict out, std::uint32_t width) {
-    const std::uint32_t pairs = width / 2;
-    for (std::uint32_t k = 0; k < pairs; ++k) {
-        const std::uint32_t i0 = 2 * k * Step;
-        const std::uint32_t i1 = i0 + Step;
-        const int r0 = r[i0], g0 = g[i0], b0 = b[i0];
-        const int r1 = r[i1], g1 = g[i1], b1 = b[i1];
-        out[4 * k + 0] = static_cast<u8>(ycc::luma(r0, g0, b0));
-        out[4 * k + 1] = static_cast<u8>(ycc::chroma_blue(r0, g0, b0));
-        out[4 * k + 2] = static_cast<u8>(ycc::luma(r1, g1, b1));
-        out[4 * k + 3] = static_cast<u8>(ycc::chroma_red(r0, g0, b0));
-    }
-    if (width & 1u) {  // the last pair repeats its only pixel
-        const std::uint32_t i = 2 * pairs * Step;
-        const int r0 = r[i], g0 = g[i], b0 = b[i];
-        u8* o = out + 4 * pairs;
-        o[0] = o[2] = static_cast<u8>(ycc::luma(r0, g0, b0));
-        o[1] = static_cast<u8>(ycc::chroma_blue(r0, g0, b0));
-        o[3] = static_cast<u8>(ycc::chroma_red(r0, g0, b0));
+// Rows are converted in chunks of pixels held as one array a sample (planes): the
+// gather, the arithmetic and the scatter are then each a simple loop.
+constexpr std::size_t kChunk = 128;  // pixels; even, so chunks hold whole pairs
+
+struct RgbPlanes {
+    u8 r[kChunk], g[kChunk], b[kChunk];
+};
+
+// R, G, B of n interleaved pixels (R at offset ROff and B at BOff of each triple).
+template <int ROff, int BOff>
+inline void gather_triples(const u8* __restrict in, std::size_t n, RgbPlanes& p) {
+    for (std::size_t x = 0; x < n; ++x) {
+        p.r[x] = in[3 * x + ROff];
+        p.g[x] = in[3 * x + 1];
+        p.b[x] = in[3 * x + BOff];
     }
 }
 
-// One pixel pair's chroma applied to its Y values; R and B swap places for B, G, R output.
-template <bool Bgr>
-inline void put_pixel(u8* o, int y, const ycc::ChromaDelta& d) {
-    o[Bgr ? 2 : 0] = ycc::clamp_sample(y + d.r);
-    o[1] = ycc::clamp_sample(y + d.g);
-    o[Bgr ? 0 : 2] = ycc::clamp_sample(y + d.b);
+// Pairs of YCbCr 4:2:2 from n pixels (n even); chroma from each pair's first pixel.
+inline void planes_to_ycc(const RgbPlanes& p, std::size_t n, u8* __restrict out) {
+    u8 y[kChunk], cb[kChunk / 2], cr[kChunk / 2];
+    for (std::size_t x = 0; x < n; ++x) y[x] = static_cast<u8>(ycc::luma(p.r[x], p.g[x], p.b[x]));
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        cb[k] = static_cast<u8>(ycc::chroma_blue(p.r[2 * k], p.g[2 * k], p.b[2 * k]));
+        cr[k] = static_cast<u8>(ycc::chroma_red(p.r[2 * k], p.g[2 * k], p.b[2 * k]));
+    }
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        out[4 * k + 0] = y[2 * k];
+        out[4 * k + 1] = cb[k];
+        out[4 * k + 2] = y[2 * k + 1];
+        out[4 * k + 3] = cr[k];
+    }
 }
 
-// Y, Cb, Cr given as separate sequences (Y per pixel, chroma per pair; YStep and CStep
-// apart) to interleaved RGB or BGR. An odd last pixel uses its pair's chroma alone.
-template <bool Bgr, int YStep, int CStep>
-void ycc_row_to_rgb(const u8* __restrict y, const u8* __restrict cb, const u8* __restrict cr,
-                    u8* __restrict out, std::uint32_t width) {
-    const std::uint32_t pairs = width / 2;
-    for (std::uint32_t k = 0; k < pairs; ++k) {
-        const ycc::ChromaDelta d = ycc::chroma_delta(cb[k * CStep], cr[k * CStep]);
-        put_pixel<Bgr>(out + 6 * k, y[2 * k * YStep], d);
-        put_pixel<Bgr>(out + 6 * k + 3, y[(2 * k + 1) * YStep], d);
+// An odd last chunk gets its last pixel twice, so the last pair repeats it.
+inline std::size_t pad_to_pair(RgbPlanes& p, std::size_t n) {
+    if ((n & 1u) == 0) return n;
+    p.r[n] = p.r[n - 1];
+    p.g[n] = p.g[n - 1];
+    p.b[n] = p.b[n - 1];
+    return n + 1;
+}
+
+// Interleaved R, G, B (or B, G, R) to YCbCr 4:2:2.
+template <int ROff, int BOff>
+M3_KERNEL_CLONES void triples_row_to_ycc(const u8* __restrict in, u8* __restrict out, std::uint32_t width) {
+    RgbPlanes p;
+    for (std::size_t x = 0; x < width; x += kChunk) {
+        const std::size_t n = std::min<std::size_t>(kChunk, width - x);
+        gather_triples<ROff, BOff>(in + 3 * x, n, p);
+        planes_to_ycc(p, pad_to_pair(p, n), out + 2 * x);
+    }
+}
+
+// Line planes to YCbCr 4:2:2.
+M3_KERNEL_CLONES void planes_row_to_ycc(const u8* __restrict r, const u8* __restrict g, const u8* __restrict b,
+                                        u8* __restrict out, std::uint32_t width) {
+    RgbPlanes p;
+    for (std::size_t x = 0; x < width; x += kChunk) {
+        const std::size_t n = std::min<std::size_t>(kChunk, width - x);
+        std::memcpy(p.r, r + x, n);
+        std::memcpy(p.g, g + x, n);
+        std::memcpy(p.b, b + x, n);
+        planes_to_ycc(p, pad_to_pair(p, n), out + 2 * x);
+    }
+}
+
+// Y, Cb, Cr of a chunk: Y per pixel, chroma per pair.
+struct YccPlanes {
+    u8 y[kChunk], cb[kChunk / 2], cr[kChunk / 2];
+};
+
+// n pixels (n even) of RGB from the planes, written as triples (R at ROff, B at BOff).
+template <int ROff, int BOff>
+inline void ycc_to_triples(const YccPlanes& p, std::size_t n, u8* __restrict out) {
+    // Each pair's chroma delta, once for each of its two pixels.
+    int dr[kChunk], dg[kChunk], db[kChunk];
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        const ycc::ChromaDelta d = ycc::chroma_delta(p.cb[k], p.cr[k]);
+        dr[2 * k] = dr[2 * k + 1] = d.r;
+        dg[2 * k] = dg[2 * k + 1] = d.g;
+        db[2 * k] = db[2 * k + 1] = d.b;
+    }
+    u8 r[kChunk], g[kChunk], b[kChunk];
+    for (std::size_t x = 0; x < n; ++x) {
+        r[x] = ycc::clamp_sample(p.y[x] + dr[x]);
+        g[x] = ycc::clamp_sample(p.y[x] + dg[x]);
+        b[x] = ycc::clamp_sample(p.y[x] + db[x]);
+    }
+    for (std::size_t x = 0; x < n; ++x) {
+        out[3 * x + ROff] = r[x];
+        out[3 * x + 1] = g[x];
+        out[3 * x + BOff] = b[x];
+    }
+}
+
+// Interleaved YCbCr 4:2:2 to interleaved RGB or BGR. An odd last pixel is computed with
+// its pair but only its own three bytes are written.
+template <int ROff, int BOff>
+M3_KERNEL_CLONES void ycc_row_to_triples(const u8* __restrict in, u8* __restrict out, std::uint32_t width) {
+    YccPlanes p;
+    for (std::size_t x = 0; x < width; x += kChunk) {
+        const std::size_t n = std::min<std::size_t>(kChunk, width - x);
+        const std::size_t pairs = (n + 1) / 2;
+        const u8* pair = in + 2 * x;
+        for (std::size_t k = 0; k < pairs; ++k) {
+            p.y[2 * k] = pair[4 * k];
+            p.cb[k] = pair[4 * k + 1];
+            p.y[2 * k + 1] = pair[4 * k + 2];
+            p.cr[k] = pair[4 * k + 3];
+        }
+        if (n & 1u) {
+            u8 last[6];
+            ycc_to_triples<ROff, BOff>(p, n - 1, out + 3 * x);
+            YccPlanes tail{};
+            tail.y[0] = tail.y[1] = p.y[n - 1];
+            tail.cb[0] = p.cb[pairs - 1];
+            tail.cr[0] = p.cr[pairs - 1];
+            ycc_to_triples<ROff, BOff>(tail, 2, last);
+            std::memcpy(out + 3 * (x + n - 1), last, 3);
+        } else {
+            ycc_to_triples<ROff, BOff>(p, n, out + 3 * x);
+        }
+    }
+}
+
+// Planar YCbCr 4:2:2 (a Y line and half-length Cb and Cr lines) to RGB.
+void planar_ycc_row_to_rgb(const u8* __restrict y, const u8* __restrict cb, const u8* __restrict cr,
+                           u8* __restrict out, std::uint32_t width) {
+    const std::size_t pairs = width / 2;
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const ycc::ChromaDelta d = ycc::chroma_delta(cb[k], cr[k]);
+        for (std::size_t i = 0; i < 2; ++i) {
+            u8* o = out + 3 * (2 * k + i);
+            const int yv = y[2 * k + i];
+            o[0] = ycc::clamp_sample(yv + d.r);
+            o[1] = ycc::clamp_sample(yv + d.g);
+            o[2] = ycc::clamp_sample(yv + d.b);
+        }
     }
     if (width & 1u) {
-        const ycc::ChromaDelta d = ycc::chroma_delta(cb[pairs * CStep], cr[pairs * CStep]);
-        put_pixel<Bgr>(out + 6 * pairs, y[2 * pairs * YStep], d);
+        const ycc::ChromaDelta d = ycc::chroma_delta(cb[pairs], cr[pairs]);
+        u8* o = out + 3 * (2 * pairs);
+        const int yv = y[2 * pairs];
+        o[0] = ycc::clamp_sample(yv + d.r);
+        o[1] = ycc::clamp_sample(yv + d.g);
+        o[2] = ycc::clamp_sample(yv + d.b);
     }
 }
 
@@ -178,22 +279,22 @@ void convert_row(Conversion c, const u8* src, u8* out, std::uint32_t width, std:
         case Conversion::None:
             break;
         case Conversion::RgbToYcc:
-            rgb_row_to_ycc<3>(src, src + 1, src + 2, out, width);
+            triples_row_to_ycc<0, 2>(src, out, width);
             break;
         case Conversion::BgrToYcc:
-            rgb_row_to_ycc<3>(src + 2, src + 1, src, out, width);
+            triples_row_to_ycc<2, 0>(src, out, width);
             break;
         case Conversion::RgbPlanesToYcc:
-            rgb_row_to_ycc<1>(src, src + row_length, src + 2 * row_length, out, width);
+            planes_row_to_ycc(src, src + row_length, src + 2 * row_length, out, width);
             break;
         case Conversion::BgrPlanesToYcc:
-            rgb_row_to_ycc<1>(src + 2 * row_length, src + row_length, src, out, width);
+            planes_row_to_ycc(src + 2 * row_length, src + row_length, src, out, width);
             break;
         case Conversion::YccToRgb:
-            ycc_row_to_rgb<false, 2, 4>(src, src + 1, src + 3, out, width);
+            ycc_row_to_triples<0, 2>(src, out, width);
             break;
         case Conversion::YccToBgr:
-            ycc_row_to_rgb<true, 2, 4>(src, src + 1, src + 3, out, width);
+            ycc_row_to_triples<2, 0>(src, out, width);
             break;
         case Conversion::YccToYycc:
             reorder_row_to_yycc(src, out, width);
@@ -202,7 +303,7 @@ void convert_row(Conversion c, const u8* src, u8* out, std::uint32_t width, std:
             planes_row_to_rgb(src, src + row_length, src + 2 * row_length, out, width);
             break;
         case Conversion::PlanarYccToRgb:
-            ycc_row_to_rgb<false, 1, 1>(src, src + even_length, src + even_length + half_length, out, width);
+            planar_ycc_row_to_rgb(src, src + even_length, src + even_length + half_length, out, width);
             break;
         case Conversion::PlanarYccToYcc:
             planar_ycc_row_to_interleaved(src, src + even_length, src + even_length + half_length, out, width);
