@@ -91,4 +91,12 @@ TEST(Gradient, MeshIndicesOutOfRangeAndUnknownModesFail) {
     EXPECT_EQ(dst.count(0), 100);
 }
 
+TEST(Gradient, CoordinatesBeyondTheEnginesRangeFail) {
+    Bitmap dst(10, 10, ENG_FORMAT_24BPP);
+    const EngVertex v[] = {{INT32_MIN, 0, 0xFF00, 0, 0, 0}, {INT32_MAX, 5, 0, 0, 0, 0}, {0, INT32_MAX, 0, 0, 0, 0}};
+    const EngGradientTriangle tri{0, 1, 2};
+    EXPECT_FALSE(EngGradientFill(dst.so(), nullptr, nullptr, v, 3, &tri, 1, nullptr, nullptr, GRADIENT_FILL_TRIANGLE));
+    EXPECT_EQ(dst.count(0), 100);
+}
+
 }  // namespace

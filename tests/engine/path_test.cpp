@@ -187,6 +187,19 @@ TEST(Stroke, WideGeometricLineCoversItsWidthThroughTheTransform) {
     EXPECT_EQ(x.get(50, 20), engtest::kWhite);
 }
 
+TEST(Stroke, WidthThatIsNotAPositiveNumberDrawsTheThinnestLine) {
+    for (float width : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -4.0f}) {
+        Bitmap dst(20, 10, ENG_FORMAT_24BPP);
+        Path p(EngCreatePath());
+        PATHOBJ_bMoveTo(p.get(), fix(2, 5));
+        const EngPointFix end = fix(12, 5);
+        PATHOBJ_bPolyLineTo(p.get(), &end, 1);
+        LINEATTRS line{LA_GEOMETRIC, width, 0};
+        ASSERT_TRUE(EngStrokePath(dst.so(), p.get(), nullptr, nullptr, nullptr, nullptr, &line, 0x1010));
+        EXPECT_EQ(dst.count(engtest::kWhite), 10) << width;
+    }
+}
+
 TEST(Path, OffsetMovesEveryPoint) {
     Path p = polygon({{1, 1}, {3, 1}, {3, 4}});
     PATHOBJ_vOffset(p.get(), EngPoint{-1, 2});

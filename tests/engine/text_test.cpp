@@ -125,6 +125,10 @@ TEST(Text, FaceNamesAndVerticalFaces) {
     EXPECT_EQ(EngCreateFont("No Such Face", 20, 0, nullptr), nullptr);
     EXPECT_EQ(EngCreateFont("../../etc/passwd", 20, 0, nullptr), nullptr);
     EXPECT_EQ(EngCreateFont("DejaVu Sans", 0, 0, nullptr), nullptr);
+    EXPECT_EQ(EngCreateFont("DejaVu Sans", 100000, 0, nullptr), nullptr);
+    const EngXform flat{1, 0, 0, 0, 0, 0}, huge{1e9f, 0, 0, 1, 0, 0};
+    EXPECT_EQ(EngCreateFont("DejaVu Sans", 20, 0, &flat), nullptr);
+    EXPECT_EQ(EngCreateFont("DejaVu Sans", 20, 0, &huge), nullptr);
 }
 
 TEST(Text, OpaqueRectangleUnderTheGlyphsAndExtraRectangles) {

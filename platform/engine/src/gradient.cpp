@@ -84,6 +84,12 @@ ENG_API int EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, con
                             const EngRect* bounds, const EngPoint* dither_origin, uint32_t mode) {
     return eng::guarded(0, [&]() -> int {
         if (!eng::is_drawable(target) || !vertices || !mesh || mode > GRADIENT_FILL_TRIANGLE) return 0;
+        // Coordinates are kept within 2^28 so the edge products fit 64 bits.
+        constexpr int32_t kMaxCoordinate = 1 << 28;
+        for (uint32_t i = 0; i < vertex_count; ++i) {
+            const EngVertex& v = vertices[i];
+            if (v.x > kMaxCoordinate || v.x < -kMaxCoordinate || v.y > kMaxCoordinate || v.y < -kMaxCoordinate) return 0;
+        }
         const EngRect limit = bounds ? *bounds : EngRect{0, 0, target->size.cx, target->size.cy};
         if (mode == GRADIENT_FILL_TRIANGLE) {
             const auto* tris = static_cast<const EngGradientTriangle*>(mesh);

@@ -198,7 +198,8 @@ double line_width(const LINEATTRS* line, const XFORMOBJ* xform) {
     if (!(line->flags & LA_GEOMETRIC)) return line->cosmetic_width > 1 ? line->cosmetic_width : 1;
     double w = line->geometric_width;
     if (xform) w = std::hypot(xform->xform.m11 * w, xform->xform.m12 * w);
-    return w;
+    // A width that is not a finite positive number draws the thinnest line.
+    return std::isfinite(w) && w > 0 ? w : 1;
 }
 
 int fill(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, const EngPoint* brush_origin,

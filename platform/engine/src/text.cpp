@@ -23,6 +23,17 @@ std::string g_font_dir = M3_ENGINE_FONT_DIR;
 constexpr double kItalicShear = 0.2;      // x shift per unit of height above the baseline
 constexpr int kBoldStrengthDivisor = 24;  // emboldening: em / 24 wider
 
+// Glyph images are kept one byte a pixel: an em of 4096 pixels is 16 MB a glyph.
+constexpr int32_t kMaxEmHeight = 4096;
+constexpr float kMaxTransformScale = 16;
+
+bool reasonable(const EngXform& m) {
+    for (float v : {m.m11, m.m12, m.m21, m.m22}) {
+        if (!std::isfinite(v) || std::fabs(v) > kMaxTransformScale) return false;
+    }
+    return m.m11 * m.m22 - m.m12 * m.m21 != 0;
+}
+
 struct GlyphImage {
     int left = 0, top = 0, width = 0, height = 0;  // device position of the bitmap
     std::vector<std::uint8_t> bits;                // one byte a pixel, 1 = ink
@@ -147,7 +158,8 @@ ENG_API void EngSetFontDirectory(const char* directory) {
 }
 
 ENG_API FONTOBJ* EngCreateFont(const char* face, int32_t em_height, uint32_t flags, const EngXform* transform) {
-    if (!face || em_height <= 0 || em_height > 10000) return nullptr;
+    if (!face || em_height <= 0 || em_height > kMaxEmHeight) return nullptr;
+    if (transform && !reasonable(*transform)) return nullptr;
     return eng::guarded<FONTOBJ*>(nullptr, [&]() -> FONTOBJ* {
         const bool vertical = face[0] == '@';
         const std::string name = vertical ? face + 1 : face;
