@@ -66,6 +66,25 @@ TEST(Effects, TintOneGivesEveryColourTheSameChroma) {
     }
 }
 
+TEST(Effects, TexturesMarkFlatGreyAndTurnWithThePage) {
+    for (int effect : {7, 8, 9}) {
+        Picture flat(64, 64);
+        flat.fill({128, 128, 128});
+        Picture upright = flat, turned = flat;
+        Job a(upright, 0), b(turned, 0);
+        a.settings.IP_EffectType = b.settings.IP_EffectType = std::int8_t(effect);
+        a.param.ReferenceWidth = b.param.ReferenceWidth = 128;  // canvas cells of 64 pixels
+        b.param.OrientationAngle = 180;
+        ASSERT_EQ(process_color(a.param), IMGPROC_OK);
+        ASSERT_EQ(process_color(b.param), IMGPROC_OK);
+        int lo = 255, hi = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) lo = std::min(lo, upright.luma(x, y)), hi = std::max(hi, upright.luma(x, y));
+        EXPECT_GT(hi - lo, 8) << "effect " << effect;
+        EXPECT_NE(upright.bytes(), turned.bytes()) << "effect " << effect;
+    }
+}
+
 TEST(DirectPath, BrightnessSixtyFourLiftsBlackTo41AndLeaves200At209) {
     Picture pic(4, 2);
     pic.set(0, 0, {0, 128, 128});
