@@ -18,7 +18,8 @@ extern "C" {
 /* ---- devices ------------------------------------------------------------------ */
 ENG_API HDEV EngCreateDevice(void);
 ENG_API void EngDeleteDevice(HDEV device);
-/* Records the driver's device instance, which surfaces associated with the device carry. */
+/* Records the driver's device instance, which surfaces carry once associated with the
+ * device: set it before the driver associates its surfaces. */
 ENG_API void EngSetDriverDevice(HDEV device, void* driver_device);
 ENG_API void EngSetDriverCallbacks(HDEV device, const EngDriverCallbacks* callbacks);
 ENG_API void EngSetAbortQuery(HDEV device, EngAbortQueryFn query, void* context);
@@ -26,8 +27,8 @@ ENG_API void EngSetAbortQuery(HDEV device, EngAbortQueryFn query, void* context)
 ENG_API int EngCheckAbort(SURFOBJ* surface);
 
 /* ---- surfaces ----------------------------------------------------------------- */
-/* A bitmap of `format`; `bits` null lets the engine allocate (white-free: zero unless
- * ENG_BITMAP_NOZEROINIT). `stride` 0 takes the format's row length: 1 bit a pixel
+/* A bitmap of `format`; with `bits` null the engine allocates the pixels, cleared to
+ * zero unless ENG_BITMAP_NOZEROINIT. `stride` 0 takes the format's row length: 1 bit a pixel
  * rounded up to 4 bytes, 8 bits rounded up to 4 bytes, 24 bits (3 x width + 3)
  * rounded down to 4 bytes. Null when the size is not positive or memory runs out. */
 ENG_API HSURF EngCreateBitmap(EngSize size, int32_t stride, uint32_t format, uint32_t flags, void* bits);
