@@ -1,10 +1,10 @@
 // Format translation between the RGB layouts and YCbCr 4:2:2.
 //
-// Each conversion is a row kernel that reads one source row and writes one destination
-// row into memory it does not share with the source, so the loops stay simple enough for
-// the vectoriser. In place (Destination equal to Source) a row is built in a staging row
-// and then copied over: rows run forward when the data shrinks (a destination row never
-// reaches the next source row) and backward when it grows.
+// Each conversion is a row kernel over chunks of pixels held as planes, so the loops stay
+// simple enough for the vectoriser. In place (Destination equal to Source) rows run
+// forward when the data shrinks (a destination row never reaches the next source row)
+// and backward when it grows; the interleaved kernels then work straight over their
+// input, the others build each row in a staging row and copy it over.
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -48,10 +48,10 @@ inline void gather_triples(const u8* __restrict in, std::size_t n, RgbPlanes& p)
 // Pairs of YCbCr 4:2:2 from n pixels (n even); chroma from each pair's first pixel.
 inline void planes_to_ycc(const RgbPlanes& p, std::size_t n, u8* __restrict out) {
     u8 y[kChunk], cb[kChunk / 2], cr[kChunk / 2];
-    for (std::size_t x = 0; x < n; ++x) y[x] = static_cast<u8>(ycc::luma(p.r[x], p.g[x], p.b[x]));
+    for (std::size_t x = 0; x < n; ++x) y[x] = static_cast<u8>(ycc::lanes::luma(p.r[x], p.g[x], p.b[x]));
     for (std::size_t k = 0; k < n / 2; ++k) {
-        cb[k] = static_cast<u8>(ycc::chroma_blue(p.r[2 * k], p.g[2 * k], p.b[2 * k]));
-        cr[k] = static_cast<u8>(ycc::chroma_red(p.r[2 * k], p.g[2 * k], p.b[2 * k]));
+        cb[k] = static_cast<u8>(ycc::lanes::chroma_blue(p.r[2 * k], p.g[2 * k], p.b[2 * k]));
+        cr[k] = static_cast<u8>(ycc::lanes::chroma_red(p.r[2 * k], p.g[2 * k], p.b[2 * k]));
     }
     for (std::size_t k = 0; k < n / 2; ++k) {
         out[4 * k + 0] = y[2 * k];
@@ -70,9 +70,10 @@ inline std::size_t pad_to_pair(RgbPlanes& p, std::size_t n) {
     return n + 1;
 }
 
-// Interleaved R, G, B (or B, G, R) to YCbCr 4:2:2.
+// Interleaved R, G, B (or B, G, R) to YCbCr 4:2:2. Chunks run forward and each is read
+// whole before its output is written, so the output may lie over the input (in place).
 template <int ROff, int BOff>
-M3_KERNEL_CLONES void triples_row_to_ycc(const u8* __restrict in, u8* __restrict out, std::uint32_t width) {
+M3_KERNEL_CLONES void triples_row_to_ycc(const u8* in, u8* out, std::uint32_t width) {
     RgbPlanes p;
     for (std::size_t x = 0; x < width; x += kChunk) {
         const std::size_t n = std::min<std::size_t>(kChunk, width - x);
@@ -102,19 +103,18 @@ struct YccPlanes {
 // n pixels (n even) of RGB from the planes, written as triples (R at ROff, B at BOff).
 template <int ROff, int BOff>
 inline void ycc_to_triples(const YccPlanes& p, std::size_t n, u8* __restrict out) {
-    // Each pair's chroma delta, once for each of its two pixels.
-    int dr[kChunk], dg[kChunk], db[kChunk];
+    // Each pair's chroma deltas, once for each of its two pixels.
+    std::int16_t dr[kChunk], dg[kChunk], db[kChunk];
     for (std::size_t k = 0; k < n / 2; ++k) {
-        const ycc::ChromaDelta d = ycc::chroma_delta(p.cb[k], p.cr[k]);
-        dr[2 * k] = dr[2 * k + 1] = d.r;
-        dg[2 * k] = dg[2 * k + 1] = d.g;
-        db[2 * k] = db[2 * k + 1] = d.b;
+        dr[2 * k] = dr[2 * k + 1] = ycc::lanes::red_delta(p.cr[k]);
+        dg[2 * k] = dg[2 * k + 1] = ycc::lanes::green_delta(p.cb[k], p.cr[k]);
+        db[2 * k] = db[2 * k + 1] = ycc::lanes::blue_delta(p.cb[k]);
     }
     u8 r[kChunk], g[kChunk], b[kChunk];
     for (std::size_t x = 0; x < n; ++x) {
-        r[x] = ycc::clamp_sample(p.y[x] + dr[x]);
-        g[x] = ycc::clamp_sample(p.y[x] + dg[x]);
-        b[x] = ycc::clamp_sample(p.y[x] + db[x]);
+        r[x] = ycc::lanes::clamp_sample(static_cast<std::int16_t>(p.y[x] + dr[x]));
+        g[x] = ycc::lanes::clamp_sample(static_cast<std::int16_t>(p.y[x] + dg[x]));
+        b[x] = ycc::lanes::clamp_sample(static_cast<std::int16_t>(p.y[x] + db[x]));
     }
     for (std::size_t x = 0; x < n; ++x) {
         out[3 * x + ROff] = r[x];
@@ -124,11 +124,15 @@ inline void ycc_to_triples(const YccPlanes& p, std::size_t n, u8* __restrict out
 }
 
 // Interleaved YCbCr 4:2:2 to interleaved RGB or BGR. An odd last pixel is computed with
-// its pair but only its own three bytes are written.
+// its pair but only its own three bytes are written. Chunks run from the last to the
+// first and each is read whole before its output is written, so the output may lie over
+// the input (in place: the data grows).
 template <int ROff, int BOff>
-M3_KERNEL_CLONES void ycc_row_to_triples(const u8* __restrict in, u8* __restrict out, std::uint32_t width) {
+M3_KERNEL_CLONES void ycc_row_to_triples(const u8* in, u8* out, std::uint32_t width) {
     YccPlanes p;
-    for (std::size_t x = 0; x < width; x += kChunk) {
+    const std::size_t chunks = (std::size_t{width} + kChunk - 1) / kChunk;
+    for (std::size_t c = chunks; c-- > 0;) {
+        const std::size_t x = c * kChunk;
         const std::size_t n = std::min<std::size_t>(kChunk, width - x);
         const std::size_t pairs = (n + 1) / 2;
         const u8* pair = in + 2 * x;
@@ -311,6 +315,23 @@ void convert_row(Conversion c, const u8* src, u8* out, std::uint32_t width, std:
     }
 }
 
+// How a row kernel may run over its own input: chunks forward with the output at or
+// before the input, chunks backward with the output at or after it, or not at all.
+enum class InPlace { Forward, Backward, Staged };
+
+InPlace in_place_order(Conversion c) {
+    switch (c) {
+        case Conversion::RgbToYcc:
+        case Conversion::BgrToYcc:
+            return InPlace::Forward;
+        case Conversion::YccToRgb:
+        case Conversion::YccToBgr:
+            return InPlace::Backward;
+        default:
+            return InPlace::Staged;
+    }
+}
+
 // Whether two byte ranges share any byte.
 bool overlap(const u8* a, std::uint64_t a_size, const u8* b, std::uint64_t b_size) {
     const auto ia = reinterpret_cast<std::uintptr_t>(a);
@@ -342,8 +363,13 @@ ResultCode translate_format(ImageProcParam& p) {
 
     const std::uint64_t src_stride = source_stride(c, row_length);
     const bool in_place = overlap(p.Source, src_stride * rows, p.Destination, dst_row * rows);
-    if (!in_place) {
+    const InPlace order = in_place_order(c);
+    if (!in_place || (order == InPlace::Forward && dst_row <= src_stride)) {
         for (std::uint32_t j = 0; j < rows; ++j) {
+            convert_row(c, p.Source + j * src_stride, p.Destination + j * dst_row, p.Width, row_length);
+        }
+    } else if (order == InPlace::Backward && dst_row >= src_stride) {
+        for (std::uint32_t j = rows; j-- > 0;) {
             convert_row(c, p.Source + j * src_stride, p.Destination + j * dst_row, p.Width, row_length);
         }
     } else {

@@ -5,6 +5,7 @@
 
 #include "image_param.h"
 #include "imageproc/operations.h"
+#include "imageproc/ycc.h"
 
 namespace {
 
@@ -114,6 +115,31 @@ TEST(FormatTransTest, RoundTripStaysWithinTheFormulasError) {
     EXPECT_LE(worst, 4);
 }
 
+// Wide rows (several of the kernels' chunks) against the formulas pixel by pixel.
+TEST(FormatTransTest, WideRowsFollowTheFormulasEverywhere) {
+    using namespace m3::imageproc;
+    const std::uint32_t width = 301;
+    const Bytes rgb = m3test::pattern(width * 3, 17);
+    const Bytes ycc = convert(kFormatRgb, kFormatYcc422, rgb, width, 1, 302 * 2);
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const int r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
+        ASSERT_EQ(ycc[2 * x], ycc::luma(r, g, b)) << x;
+        if (x % 2 == 0) {
+            ASSERT_EQ(ycc[2 * x + 1], ycc::chroma_blue(r, g, b)) << x;
+            ASSERT_EQ(ycc[2 * x + 3], ycc::chroma_red(r, g, b)) << x;
+        }
+    }
+    const Bytes back = convert(kFormatYcc422, kFormatRgb, ycc, width, 1, width * 3);
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const std::size_t pair = 4 * (x / 2);
+        const ycc::ChromaDelta d = ycc::chroma_delta(ycc[pair + 1], ycc[pair + 3]);
+        const int y = ycc[2 * x];
+        ASSERT_EQ(back[3 * x], ycc::clamp_sample(y + d.r)) << x;
+        ASSERT_EQ(back[3 * x + 1], ycc::clamp_sample(y + d.g)) << x;
+        ASSERT_EQ(back[3 * x + 2], ycc::clamp_sample(y + d.b)) << x;
+    }
+}
+
 struct InPlaceCase {
     const char* name;
     std::uint8_t from, to;
@@ -161,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"ycc_to_yycc", kFormatYcc422, kFormatYcc422Yycc, 6, 6, 3},
                       InPlaceCase{"planes_to_rgb", kFormatRgbPlanar, kFormatRgb, 6, 6, 4},
                       InPlaceCase{"planar_ycc_to_rgb", kFormatYcc422Planar, kFormatRgb, 6, 6, 4},
-                      InPlaceCase{"planar_ycc_to_ycc", kFormatYcc422Planar, kFormatYcc422, 5, 5, 4}),
+                      InPlaceCase{"planar_ycc_to_ycc", kFormatYcc422Planar, kFormatYcc422, 5, 5, 4},
+                      // Rows longer than the kernels' chunks, ending in an odd pixel.
+                      InPlaceCase{"rgb_to_ycc_wide", kFormatRgb, kFormatYcc422, 301, 301, 3},
+                      InPlaceCase{"ycc_to_bgr_wide", kFormatYcc422, kFormatBgr, 301, 301, 3},
+                      InPlaceCase{"planes_to_ycc_wide", kFormatBgrPlanar, kFormatYcc422, 259, 260, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatTransTest, LayoutPairsMoveSamplesIntoPlace) {
