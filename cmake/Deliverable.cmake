@@ -50,5 +50,6 @@ function(m3_add_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE m3test_support ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${target} PROPERTIES ENVIRONMENT "${M3_TEST_ENVIRONMENT}" DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${target} PROPERTIES ENVIRONMENT "${M3_TEST_ENVIRONMENT}" TIMEOUT 300
+    DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -15,7 +15,7 @@ function(m3_add_fuzzer name)
     add_executable(${target} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     add_test(NAME fuzz_replay_${name}
       COMMAND ${target} ${CMAKE_SOURCE_DIR}/fuzz/seeds/${name} ${CMAKE_SOURCE_DIR}/fuzz/regressions/${name})
-    set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "${M3_TEST_ENVIRONMENT}")
+    set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "${M3_TEST_ENVIRONMENT}" TIMEOUT 300)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
