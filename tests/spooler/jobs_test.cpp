@@ -2,10 +2,12 @@
 // cancellation from another thread.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <atomic>
 #include <filesystem>
@@ -222,7 +224,7 @@ TEST_F(Jobs, CancelFromAnotherThreadWhileSpoolingDeliversNothing) {
         spooler::close_printer(h);
     });
     std::uint32_t error = 0;
-    for (int i = 0; i < 1'000'000; ++i) {
+    for (int i = 0; i < 20'000; ++i) {  // the cancel lands long before: 80 MB at most
         if (!spooler::write_printer(printer_, piece)) {
             error = host::last_error();
             break;
@@ -323,6 +325,60 @@ TEST_F(Jobs, PathsClimbingOutOfTheRootAreRefused) {
     EXPECT_EQ(spooler::get_job(h, id)->status, spooler::kJobStatusError);
 }
 
+TEST_F(Jobs, AnOfflinePrinterHoldsJobsUntilItIsBackOnline) {
+    const std::uint32_t attributes = spooler::get_printer(printer_)->attributes;
+    ASSERT_TRUE(spooler::set_printer_attributes(printer_, attributes | spooler::kAttributeWorkOffline));
+    std::vector<std::uint32_t> ids;
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        ids.push_back(spooler::start_doc_printer(printer_, {u"d"}));
+        ASSERT_TRUE(write(printer_, m3test::pattern_bytes(1000, seed)));
+        ASSERT_TRUE(spooler::end_doc_printer(printer_));
+    }
+    EXPECT_FALSE(fs::exists(root_.host_path(kPort)));
+    const auto held = spooler::enum_jobs(printer_, 0, 10);
+    ASSERT_EQ(held->size(), 3u);
+    EXPECT_EQ((*held)[0].status, 0u);
+    // A held job that is deleted is never printed.
+    ASSERT_TRUE(spooler::set_job(printer_, ids[2], spooler::JobCommand::Delete));
+    EXPECT_FALSE(fs::exists(root_.host_path(spooler::job_file_path(ids[2]))));
+
+    std::vector<std::uint32_t> delivered;
+    spooler::set_delivery_observer([&](std::uint32_t job, std::uint64_t) { delivered.push_back(job); });
+    ASSERT_TRUE(spooler::set_printer_attributes(printer_, attributes));
+    EXPECT_EQ(delivered, (std::vector<std::uint32_t>{ids[0], ids[1]}));
+    EXPECT_EQ(port_contents(), text(m3test::pattern_bytes(1000, 2)));
+    EXPECT_TRUE(spooler::enum_jobs(printer_, 0, 10)->empty());
+    for (const auto id : ids) {
+        EXPECT_FALSE(fs::exists(root_.host_path(spooler::job_file_path(id))));
+    }
+}
+
+// A write the disk cuts short leaves part of the bytes in the job file: that job must never
+// reach the port, not even when the caller carries on and ends the document.
+TEST_F(Jobs, AShortWriteMeansTheJobIsNeverDelivered) {
+    const std::uint32_t id = spooler::start_doc_printer(printer_, {u"d"});
+    ASSERT_TRUE(write(printer_, m3test::pattern_bytes(1000)));
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 3000;  // the file may grow to 3000 bytes: the next write is cut short
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    host::set_last_error(0);
+    const auto written = spooler::write_printer(printer_, m3test::pattern_bytes(4096));
+    const std::uint32_t error = host::last_error();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+
+    EXPECT_FALSE(written.has_value());
+    EXPECT_EQ(error, spooler::kErrorDiskFull);
+    EXPECT_FALSE(spooler::write_printer(printer_, m3test::pattern_bytes(10)).has_value());
+    EXPECT_FALSE(spooler::end_doc_printer(printer_));
+    EXPECT_FALSE(fs::exists(root_.host_path(kPort)));
+    EXPECT_FALSE(fs::exists(root_.host_path(spooler::job_file_path(id))));
+    EXPECT_TRUE(spooler::enum_jobs(printer_, 0, 10)->empty());
+}
+
 class DevicePort : public Jobs {
 protected:
     void SetUp() override {
@@ -337,10 +393,13 @@ protected:
 
 TEST_F(DevicePort, BytesArriveAtTheDeviceNode) {
     const auto bytes = m3test::pattern_bytes(200'000);
-    // The reader holds the node open before the spooler opens it, as a printer would.
+    // The reader holds the node open before the spooler opens it, as a printer would, and
+    // a second writer keeps it from seeing the end before the spooler has even begun.
     const int fd = ::open(device_.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int keep_open = ::open(device_.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(keep_open, 0);
     std::string received;
     std::thread reader([&] {
         char buffer[4096];
@@ -351,9 +410,10 @@ TEST_F(DevicePort, BytesArriveAtTheDeviceNode) {
             received.append(buffer, static_cast<std::size_t>(n));
         }
     });
-    ASSERT_NE(spooler::start_doc_printer(printer_, {u"d"}), 0u);
-    ASSERT_TRUE(write(printer_, bytes));
+    EXPECT_NE(spooler::start_doc_printer(printer_, {u"d"}), 0u);
+    EXPECT_TRUE(write(printer_, bytes));
     EXPECT_TRUE(spooler::end_doc_printer(printer_));
+    ::close(keep_open);
     reader.join();
     ::close(fd);
     EXPECT_EQ(received, text(bytes));

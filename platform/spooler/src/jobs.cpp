@@ -158,7 +158,64 @@ std::optional<detail::DeliveryTarget> delivery_target(State& state, const Job& j
     return std::nullopt;
 }
 
+// Delivers a spooled job its caller owns, and settles it: a printed or cancelled job leaves
+// the queue with its file; one that could not be delivered stays, with its file, marked as
+// an error until it is deleted. 0 or the error code.
+std::uint32_t deliver_and_settle(const std::shared_ptr<Job>& job) {
+    std::optional<detail::DeliveryTarget> target;
+    {
+        LockedState state;
+        target = delivery_target(*state, *job);
+        job->info.status = kJobStatusPrinting;
+    }
+    const std::uint32_t err = target ? [&] {
+        JobDelivery control(job);
+        return detail::deliver_job(job->file, *target, control);
+    }() : host::last_error();
+
+    LockedState state;
+    job->owned = false;
+    if (err == 0 || job->cancelled) {
+        std::erase(state->queue, job);
+        std::error_code ec;
+        fs::remove(job->file, ec);
+        if (err == 0) {
+            job->info.pages_printed = job->info.total_pages;
+            job->info.status = kJobStatusPrinted;
+            return 0;
+        }
+        return kErrorPrintCancelled;
+    }
+    job->info.status = kJobStatusError;
+    return err;
+}
+
 }  // namespace
+
+void detail::deliver_held_jobs(const std::u16string& printer) {
+    for (;;) {
+        std::shared_ptr<Job> next;
+        {
+            LockedState state;
+            const PrinterConfig* p = detail::find_printer(*state, printer);
+            if (p == nullptr || (p->attributes & kAttributeWorkOffline) != 0) {
+                return;
+            }
+            for (const auto& job : state->queue) {
+                if (job->held && !job->owned && host::same_file_name(job->info.printer_name, printer)) {
+                    next = job;
+                    break;
+                }
+            }
+            if (!next) {
+                return;
+            }
+            next->held = false;
+            next->owned = true;
+        }
+        (void)deliver_and_settle(next);
+    }
+}
 
 void set_delivery_observer(DeliveryObserver observer) {
     std::lock_guard lock(g_observer_mutex);
@@ -307,36 +364,28 @@ bool end_doc_printer(PrinterHandle handle) {
         return false;
     }
 
-    std::optional<detail::DeliveryTarget> target;
     {
         LockedState state;
-        target = delivery_target(*state, *job);
-        job->info.status = target ? kJobStatusPrinting : kJobStatusError;
-    }
-    const std::uint32_t err = target ? [&] {
-        JobDelivery control(job);
-        return detail::deliver_job(job->file, *target, control);
-    }() : host::last_error();
-
-    LockedState state;
-    job->owned = false;
-    h->job.reset();
-    if (err == 0 || job->cancelled) {
-        std::erase(state->queue, job);
-        std::error_code ec;
-        fs::remove(job->file, ec);
-        if (err == 0) {
-            job->info.pages_printed = job->info.total_pages;
-            job->info.status = kJobStatusPrinted;
+        const PrinterConfig* p = detail::find_printer(*state, job->info.printer_name);
+        if (p != nullptr && (p->attributes & kAttributeWorkOffline) != 0) {
+            // Spooled completely; it waits for the printer to come back online.
+            job->info.status = 0;
+            job->held = true;
+            job->owned = false;
+            h->job.reset();
             return true;
         }
-        host::set_last_error(kErrorPrintCancelled);
+    }
+    const std::uint32_t err = deliver_and_settle(job);
+    {
+        LockedState state;
+        h->job.reset();
+    }
+    if (err != 0) {
+        host::set_last_error(err);
         return false;
     }
-    // Not delivered: the job waits in the queue, with its file, until it is deleted.
-    job->info.status = kJobStatusError;
-    host::set_last_error(err);
-    return false;
+    return true;
 }
 
 bool abort_printer(PrinterHandle handle) {

@@ -166,17 +166,26 @@ std::vector<std::u16string> enum_ports() {
 }
 
 bool set_printer_attributes(PrinterHandle handle, std::uint32_t attributes) {
-    LockedState state;
-    const auto h = detail::find_printer_handle(*state, handle);
-    PrinterConfig* p = h ? detail::find_printer(*state, h->printer) : nullptr;
-    if (p == nullptr) {
-        return false;
+    std::u16string back_online;
+    {
+        LockedState state;
+        const auto h = detail::find_printer_handle(*state, handle);
+        PrinterConfig* p = h ? detail::find_printer(*state, h->printer) : nullptr;
+        if (p == nullptr) {
+            return false;
+        }
+        const auto previous = p->attributes;
+        p->attributes = attributes;
+        if (!detail::save_configuration(*state)) {
+            p->attributes = previous;
+            return false;
+        }
+        if ((previous & kAttributeWorkOffline) != 0 && (attributes & kAttributeWorkOffline) == 0) {
+            back_online = p->name;
+        }
     }
-    const auto previous = p->attributes;
-    p->attributes = attributes;
-    if (!detail::save_configuration(*state)) {
-        p->attributes = previous;
-        return false;
+    if (!back_online.empty()) {
+        detail::deliver_held_jobs(back_online);
     }
     return true;
 }

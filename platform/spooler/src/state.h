@@ -27,6 +27,7 @@ struct Job {
     std::atomic<bool> cancelled{false};
     bool damaged = false;            // a write failed: the job must never be delivered
     bool owned = true;               // a handle still spools or delivers it (state mutex)
+    bool held = false;               // spooled for an offline printer, not yet delivered
 };
 
 struct Handle {
@@ -74,5 +75,9 @@ std::u16string spool_directory(const State& state);
 // Removes a job from the queue and marks it cancelled; deletes its file unless a handle
 // still owns it (the owner deletes it when it next looks).
 void cancel_job(State& state, const std::shared_ptr<Job>& job);
+
+// Delivers, in queue order, the jobs held while the printer worked offline, unless it is
+// offline again. Runs on the caller's thread; call it with no lock held.
+void deliver_held_jobs(const std::u16string& printer);
 
 }  // namespace spooler::detail

@@ -129,7 +129,9 @@ SPOOL_API std::optional<PrinterInfo> get_printer(PrinterHandle handle);
 SPOOL_API std::vector<PrinterInfo> enum_printers();
 // The port names a printer may use: the configured ports, "FILE:" and every printer's own.
 SPOOL_API std::vector<std::u16string> enum_ports();
-// Replaces the printer's attribute bits (for example work offline) and saves them.
+// Replaces the printer's attribute bits and saves them. While kAttributeWorkOffline is set,
+// ended documents wait in the queue; clearing it delivers them, on the caller's thread,
+// before this returns (true once the attributes are saved, whatever the deliveries did).
 SPOOL_API bool set_printer_attributes(PrinterHandle handle, std::uint32_t attributes);
 
 // --- Printer data ---
@@ -149,7 +151,8 @@ SPOOL_API bool end_page_printer(PrinterHandle handle);
 // (kErrorDiskFull) or another file error.
 SPOOL_API std::optional<std::size_t> write_printer(PrinterHandle handle, std::span<const std::uint8_t> bytes);
 // Ends the document and delivers the job to the port, completely or not at all. On a
-// delivery failure the job stays queued with kJobStatusError and its job file.
+// delivery failure the job stays queued with kJobStatusError and its job file. A printer
+// set to work offline keeps the job queued (status 0) until it is back online.
 SPOOL_API bool end_doc_printer(PrinterHandle handle);
 // Abandons the handle's document: the job and its file are removed.
 SPOOL_API bool abort_printer(PrinterHandle handle);
