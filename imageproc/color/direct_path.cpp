@@ -18,16 +18,16 @@ int apply_gain(int gain, int v) { return (gain * v + 512) >> 10; }
 // so with a saturation setting the tables stop before it and contrast runs after it.
 struct ChannelTables {
     std::array<std::array<int, kTableSize>, 3> before{};
-    bool saturate = false;
+    bool mixes_channels = false;  // a saturation setting
 
     ChannelTables(const Settings& s, const WhiteGains& g, int pivot) {
-        saturate = s.saturation != 0;
+        mixes_channels = s.saturation != 0;
         const int gains[3] = {g.r, g.g, g.b};
         const int offsets[3] = {s.red, s.green, s.blue};
         for (int ch = 0; ch < 3; ++ch)
             for (int i = 0; i < kTableSize; ++i) {
                 int x = brighten(apply_gain(gains[ch], i - kTableOffset), s.brightness) + offsets[ch];
-                if (!saturate && s.contrast != 0) x = contrast(x, s.contrast / 2, pivot);
+                if (!mixes_channels && s.contrast != 0) x = contrast(x, s.contrast / 2, pivot);
                 before[static_cast<std::size_t>(ch)][static_cast<std::size_t>(i)] = x;
             }
     }
@@ -36,14 +36,12 @@ struct ChannelTables {
         Rgb c{before[0][static_cast<std::size_t>(y + d.r + kTableOffset)],
               before[1][static_cast<std::size_t>(y + d.g + kTableOffset)],
               before[2][static_cast<std::size_t>(y + d.b + kTableOffset)]};
-        if (saturate) {
-            c = saturate_rgb(c, s.saturation / 2);
+        if (mixes_channels) {
+            c = saturate(c, s.saturation / 2);
             if (s.contrast != 0) c = contrast(c, s.contrast / 2, pivot);
         }
         return c;
     }
-
-    static Rgb saturate_rgb(Rgb c, int k) { return color::saturate(c, k); }
 };
 
 }  // namespace

@@ -119,6 +119,42 @@ TEST(LookupGrid, InterpolatesBetweenNodesAndClampsBeyondTheRange) {
     EXPECT_EQ(grid.lookup(128, 128, 136).b, (a.b * 8 + b.b * 8) >> 4);
 }
 
+// The weighted sum of the eight corners, written out the plain way.
+Rgb reference_lookup(const LookupGrid& grid, int r, int g, int b) {
+    auto axis = [](int x, int& i, int& f) {
+        x = std::max(x, kGridMin);
+        if (x >= 255) i = 18, f = 16;
+        else i = (x >> 4) + 3, f = x & 15;
+    };
+    int ir, fr, ig, fg, ib, fb;
+    axis(r, ir, fr), axis(g, ig, fg), axis(b, ib, fb);
+    int sum[3] = {};
+    for (int dr = 0; dr < 2; ++dr)
+        for (int dg = 0; dg < 2; ++dg)
+            for (int db = 0; db < 2; ++db) {
+                const int w = (dr ? fr : 16 - fr) * (dg ? fg : 16 - fg) * (db ? fb : 16 - fb);
+                const Rgb n = grid.node(std::min(ir + dr, 19), std::min(ig + dg, 19), std::min(ib + db, 19));
+                sum[0] += w * n.r, sum[1] += w * n.g, sum[2] += w * n.b;
+            }
+    return {sum[0] >> 12, sum[1] >> 12, sum[2] >> 12};
+}
+
+TEST(LookupGrid, EqualsThePlainWeightedSumOfTheCorners) {
+    GridInputs in = neutral_inputs();
+    in.settings.vivid_tone = 1;
+    in.settings.effect = 4;
+    in.decisions.saturation_boost = true;
+    LookupGrid grid;
+    grid.build(in);
+    unsigned seed = 5;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int r = int(seed >> 8) % 700 - 230, g = int(seed >> 12) % 700 - 230, b = int(seed >> 4) % 700 - 230;
+        const Rgb got = grid.lookup(r, g, b), want = reference_lookup(grid, r, g, b);
+        ASSERT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << r << "," << g << "," << b;
+    }
+}
+
 TEST(LookupGrid, StaysInsideTheGridRange) {
     GridInputs in = neutral_inputs();
     in.settings.vivid_tone = 3;
