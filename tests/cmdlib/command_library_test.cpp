@@ -228,6 +228,22 @@ TEST_F(CommandLibraryTest, LargePageHeaderIsTextFollowedBy342TiffBytes) {
     EXPECT_EQ(first_value(tiff, 273), 342u);
 }
 
+TEST_F(CommandLibraryTest, LongestPageHeaderFitsTheDriversBuffer) {
+    auto job = m3test::postcard_record();
+    job.Copies = 999;
+    job.OutputPaperSize = 257;  // STANDARD
+    job.MediaType = 257;        // SPECIAL
+    job.PrintQuality = -2;      // NORMAL
+    job.Color = 1;              // GRAYSCALE
+    job.NupSetting = 65535;
+    job.Frame = 1;              // OFF
+    ASSERT_EQ(lib_.set_job_info(&job, nullptr, nullptr), Result::Ok);
+    std::array<std::uint8_t, 1024> buffer{};
+    std::uint32_t length = 0;
+    ASSERT_EQ(lib_.get_page_header(buffer.data(), &length), Result::Ok);
+    EXPECT_EQ(length, 688u);
+}
+
 TEST_F(CommandLibraryTest, PageHeaderBeforeAnyPageCarriesZeroSizes) {
     auto job = m3test::postcard_record();
     ASSERT_EQ(lib_.set_job_info(&job, nullptr, nullptr), Result::Ok);
