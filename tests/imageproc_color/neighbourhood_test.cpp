@@ -39,6 +39,19 @@ TEST(NoiseReduction, PullsASpikeIntoItsNeighboursRangeAndKeepsTheBorder) {
     EXPECT_EQ(pic.luma(0, 2), 200);
 }
 
+TEST(NoiseReduction, BlendsWithTheFourNeighboursByTheWeight) {
+    // Beside a spike of 200 in a flat 100 with quiet chroma (w = 8): normal strength gives
+    // ((128 - 32) 100 + 8 (100 + 100 + 200 + 100)) >> 7 = 106, strong (n = 2) gives 112.
+    for (auto [strong, expected] : {std::pair{false, 106}, {true, 112}}) {
+        Picture pic(8, 5);
+        pic.fill({100, 128, 128});
+        pic.set(3, 2, {200, 128, 128});
+        apply_noise_reduction(view(pic), whole(pic), strong);
+        EXPECT_EQ(pic.luma(2, 2), expected) << strong;
+        EXPECT_EQ(pic.luma(3, 1), expected) << strong;
+    }
+}
+
 TEST(NoiseReduction, BlendsLessWhereTheChromaIsBusy) {
     EXPECT_EQ(noise_weight(0), 8);
     EXPECT_EQ(noise_weight(3), 8);
