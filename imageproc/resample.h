@@ -3,7 +3,12 @@
 // the given column taps and at the job's row taps. A row is built into the kernel's own
 // buffer from source lines that a callback supplies, so the same kernel serves the
 // interleaved, line-plane and YCbCr layouts.
+//
+// The per-column taps are spread into per-sample tables once, so the row loops are flat.
+// Interpolation uses the difference form of the weighted mean, which is the same value:
+// (a x (65536 - f) + b x f) >> 16 == a + (((b - a) x f) >> 16), the shift arithmetic.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "imageproc/resize_geometry.h"
@@ -12,44 +17,55 @@ namespace m3::imageproc::resize_detail {
 
 class PlaneKernel {
 public:
-    PlaneKernel(const Job& job, std::vector<Tap> columns, std::uint32_t channels, std::uint32_t source_columns);
+    PlaneKernel(const Job& job, const std::vector<Tap>& columns, std::uint32_t channels,
+                std::uint32_t source_columns);
 
-    // Builds output row y; false when the row has no source rows (box only), in which
-    // case nothing of it is written. `line(r)` returns source line r, valid until the
-    // next call.
+    // Builds output row y into `out` (columns x channels bytes; by default the kernel's own
+    // buffer, values()); false when the row has no source rows (box only), in which case
+    // nothing of it is written. `line(r)` returns source line r, valid until the next call.
     template <typename LineFn>
-    bool build_row(std::uint32_t y, LineFn&& line);
+    bool build_row(std::uint32_t y, LineFn&& line, std::uint8_t* out = nullptr);
 
     [[nodiscard]] const std::uint8_t* values() const { return values_.data(); }
     // Whether output column x has a sample (box columns may be empty).
-    [[nodiscard]] bool column_written(std::uint32_t x) const { return job_.method != Method::Box || columns_[x].next > columns_[x].first; }
-    [[nodiscard]] std::uint32_t columns() const { return static_cast<std::uint32_t>(columns_.size()); }
+    [[nodiscard]] bool column_written(std::uint32_t x) const { return written_[x] != 0; }
+    [[nodiscard]] bool all_columns_written() const { return all_written_; }
 
 private:
-    void horizontal(const std::uint8_t* line, std::uint8_t* out) const;
-    void vertical(const std::uint8_t* h0, const std::uint8_t* h1, std::uint32_t fy);
-    void gather(const std::uint8_t* line);
+    void horizontal(const std::uint8_t* line, std::uint8_t* out);
+    void vertical(const std::uint8_t* h0, const std::uint8_t* h1, std::uint32_t fy, std::uint8_t* out) const;
+    void gather(const std::uint8_t* line, std::uint8_t* out) const;
     void accumulate(const std::uint8_t* line);
-    void box_means(std::uint32_t rows);
+    void box_means(std::uint32_t rows, std::uint8_t* out);
+    const std::vector<std::uint64_t>& reciprocals(std::uint32_t rows);
 
     const Job& job_;
-    std::vector<Tap> columns_;
     std::uint32_t channels_;
     std::uint32_t source_columns_;
+    std::size_t samples_;                     // output samples a row: columns x channels
+    std::vector<std::int32_t> first_;         // per sample: index of its first source sample
+    // Bilinear, per column: first source sample, distance to the neighbour's, its weight.
+    std::vector<std::int32_t> column_first_, column_step_, column_weight_;
+    std::vector<std::uint32_t> span_;         // per column (box): source columns in its range
+    std::vector<std::uint8_t> written_;       // per column
+    bool all_written_ = true;
     std::vector<std::uint8_t> values_;
-    // Bilinear: two source rows already interpolated horizontally, and which rows they are.
+    // Bilinear: two source rows already interpolated horizontally.
     std::vector<std::uint8_t> cached_[2];
     std::int64_t cached_row_[2] = {-1, -1};
-    // Box: column sums over the row range.
+    // Box: column sums over the row range, and reciprocals of the sample counts by the
+    // number of rows in the range.
     std::vector<std::uint32_t> sums_;
+    std::map<std::uint32_t, std::vector<std::uint64_t>> reciprocals_;
 };
 
 template <typename LineFn>
-bool PlaneKernel::build_row(std::uint32_t y, LineFn&& line) {
+bool PlaneKernel::build_row(std::uint32_t y, LineFn&& line, std::uint8_t* out) {
+    if (out == nullptr) out = values_.data();
     const Tap t = job_.row_tap(y);
     switch (job_.method) {
         case Method::Copy:
-            gather(line(t.first));
+            gather(line(t.first), out);
             return true;
         case Method::Bilinear: {
             auto find = [&](std::uint32_t r) { return cached_row_[0] == r ? 0 : cached_row_[1] == r ? 1 : -1; };
@@ -67,15 +83,14 @@ bool PlaneKernel::build_row(std::uint32_t y, LineFn&& line) {
                 s1 = 1 - s0;
                 fill(s1, t.next);
             }
-            const std::uint8_t* h[2] = {cached_[s0].data(), cached_[s1].data()};
-            vertical(h[0], h[1], t.weight);
+            vertical(cached_[s0].data(), cached_[s1].data(), t.weight, out);
             return true;
         }
         case Method::Box: {
             if (t.next <= t.first) return false;
             std::fill(sums_.begin(), sums_.end(), 0u);
             for (std::uint32_t r = t.first; r < t.next; ++r) accumulate(line(r));
-            box_means(t.next - t.first);
+            box_means(t.next - t.first, out);
             return true;
         }
     }

@@ -38,13 +38,12 @@ ResultCode resize_rgb_family(ResizeSource& s, ResizeTarget& t, const Job& job) {
                 const std::uint8_t* base = rows.row(r, &carried);
                 return base + k * (carried ? carry_plane_step : in_plane_step);
             };
-            if (!kernel.build_row(y, line)) continue;
             std::uint8_t* out = out_row + k * out_plane_step;
-            if (job.method != Method::Box) {
-                std::memcpy(out, kernel.values(), std::size_t{job.span_x} * channels);
-                t.OutputBytes += job.span_x * channels;
+            if (kernel.all_columns_written()) {
+                if (kernel.build_row(y, line, out)) t.OutputBytes += job.span_x * channels;
                 continue;
             }
+            if (!kernel.build_row(y, line)) continue;
             for (std::uint32_t x = 0; x < job.span_x; ++x) {
                 if (!kernel.column_written(x)) continue;
                 std::memcpy(out + x * channels, kernel.values() + x * channels, channels);
