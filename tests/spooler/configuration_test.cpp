@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"[Printer a,b]\nPort = FILE:\nDriver = D\n", "line 1: bad printer name"},
         BadFile{"[Printer P]\nPort FILE:\n", "line 2: expected"},
         BadFile{"[Printer P]\nColour = red\n", "line 2: unknown key"},
+        BadFile{"[Ports]\nU = /dev/lp0\x01\n", "line 2: control character"},
         BadFile{"[Printer P]\nPort = FILE:\nport = FILE:\n", "line 3: key \"port\" repeated"},
         BadFile{"[Printer P]\nPort = FILE:\nDriver = D\n[Printer p]\n", "line 4: printer \"p\" defined twice"},
         BadFile{"[Printer P]\nPort = FILE:\n", "needs Port and Driver"},

@@ -275,6 +275,12 @@ private:
     }
 
     void line_(std::string_view raw) {
+        for (const char c : raw) {
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) {
+                fail("control character in the line");
+                return;
+            }
+        }
         const std::string_view line = trim(raw);
         if (line.empty() || line.front() == ';' || line.front() == '#') {
             return;

@@ -35,12 +35,14 @@ void load(State& state) {
 
 LockedState::LockedState() : lock_(g_mutex), state_(g_state) {
     const auto root = host::root_directory();
-    if (!state_.loaded || state_.root != root) {
+    const auto file = printers_file();
+    if (!state_.loaded || state_.root != root || state_.printers_file != file) {
         // Handle values are never reused, so a handle from before is never mistaken for a new one.
         const auto next_handle = state_.next_handle;
         state_ = State{};
         state_.next_handle = next_handle;
         state_.root = root;
+        state_.printers_file = file;
         state_.loaded = true;
         load(state_);
     }

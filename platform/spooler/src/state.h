@@ -40,6 +40,7 @@ struct Handle {
 
 struct State {
     std::filesystem::path root;
+    std::u16string printers_file;
     bool loaded = false;
     Configuration config;
     std::string config_error;
@@ -49,7 +50,8 @@ struct State {
     std::uint32_t next_job_id = 1;
 };
 
-// The state, locked, and belonging to the current host root (re-read when it changed).
+// The state, locked, and belonging to the current host root and system directory (read
+// again when either changed).
 class LockedState {
 public:
     LockedState();

@@ -11,8 +11,9 @@
 //   files in the spool directory. A port is a drive path (a file inside the root), "FILE:"
 //   (the document's output file), or a port named in the configuration's [Ports] section,
 //   which maps it to a host device node; nothing outside the root is reached otherwise.
-// - The spooler's state belongs to one host root: when host::root_directory() changes,
-//   the next call drops every handle and job and reads the new root's configuration.
+// - The spooler's state belongs to one host root: when host::root_directory() (or the
+//   system directory) changes, the next call drops every handle and job and reads the new
+//   root's configuration.
 //
 // The configuration format is described in spooler/configuration.h.
 #include <cstdint>
@@ -29,6 +30,14 @@ namespace spooler {
 
 // An open printer (or print server). Opaque; never dereferenced; 0 is no handle.
 enum class PrinterHandle : std::uintptr_t { None = 0 };
+
+// The handle as the pointer-sized value a driver receives through the engine, and back.
+inline void* to_handle_value(PrinterHandle handle) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle));
+}
+inline PrinterHandle from_handle_value(const void* value) {
+    return static_cast<PrinterHandle>(reinterpret_cast<std::uintptr_t>(value));
+}
 
 // Printer attribute bits of the level-2 description.
 enum : std::uint32_t {
