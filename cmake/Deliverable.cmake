@@ -24,7 +24,11 @@ function(m3_add_module target)
   endif()
   add_library(${target} SHARED ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE m3host ${ARG_LIBS})
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # Every symbol a module needs must resolve at link time, except under clang's
+  # sanitizers, whose run-time comes from the program that loads the module.
+  if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (M3_SANITIZE OR M3_FUZZ)))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX "" OUTPUT_NAME ${ARG_FILE_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${M3_MODULE_DIR})

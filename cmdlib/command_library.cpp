@@ -42,17 +42,22 @@ CommandLibrary::~CommandLibrary() {
 }
 
 void CommandLibrary::bind_image_library() noexcept {
-    host::ModuleHandle previous = image_library_;
-    image_library_ = nullptr;
+    std::optional<host::ModuleHandle> bound;
     try {
         if (auto own_path = host::module_file_name(own_module_)) {
-            image_library_ = load_image_library(*own_path);
+            bound = load_image_library(*own_path);
         }
     } catch (...) {
-        image_library_ = nullptr;
+        bound.reset();
+    }
+    // Without a specification library to ask, the binding stops and the job keeps the
+    // image library it has.
+    if (!bound) {
+        return;
     }
     // A job binds afresh; the previous job's load is given back, after the new load so
     // that a library bound by both stays in memory.
+    host::ModuleHandle previous = std::exchange(image_library_, *bound);
     if (previous != nullptr) {
         host::free_module(previous);
     }

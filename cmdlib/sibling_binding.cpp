@@ -16,18 +16,18 @@ bool usable_prefix(std::u16string_view prefix) {
 
 }  // namespace
 
-host::ModuleHandle load_image_library(std::u16string_view own_path) noexcept {
+std::optional<host::ModuleHandle> load_image_library(std::u16string_view own_path) noexcept {
     try {
         // The specification library's prefix is the first two characters of our own name.
         const auto spec_name = spec_library_name(own_path);
         if (!spec_name) {
-            return nullptr;
+            return std::nullopt;
         }
         const host::PathParts own = host::split_path(own_path);
         const std::u16string folder = own.drive + own.directory;
         host::ModuleHandle spec = host::load_module(folder + *spec_name);
         if (spec == nullptr) {
-            return nullptr;
+            return std::nullopt;
         }
         host::ModuleHandle image = nullptr;
         const auto prefix = model_prefix(spec);
@@ -39,7 +39,7 @@ host::ModuleHandle load_image_library(std::u16string_view own_path) noexcept {
         host::free_module(spec);
         return image;
     } catch (...) {
-        return nullptr;
+        return std::nullopt;
     }
 }
 

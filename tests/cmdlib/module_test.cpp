@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 
 #include "common/command_library_exports.h"
 #include "host/message_box.h"
@@ -152,6 +153,19 @@ TEST_F(CommandModuleTest, BindsTheImageLibraryThePrinterIdNames) {
     host::free_module(module_);
     module_ = nullptr;
     EXPECT_EQ(loads_of(u"Q7KVCA.DLL"), 0);  // released with the instance
+}
+
+TEST_F(CommandModuleTest, WithoutASpecificationLibraryTheJobKeepsItsImageLibrary) {
+    install_spec(kPrinters);
+    root_.install_module("FAKESPEC.DLL", "M3KVCA.DLL", kPrinters);
+    load(kPrinters);
+    ASSERT_EQ(x_.set_job_info(nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(loads_of(u"M3KVCA.DLL"), 1);
+
+    // The binding stops where it finds no specification library to ask.
+    std::filesystem::remove(root_.path() / kPrinters / "M3KVSPEC.DLL");
+    ASSERT_EQ(x_.set_job_info(nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(loads_of(u"M3KVCA.DLL"), 1);
 }
 
 TEST_F(CommandModuleTest, DefaultModelBindsM3KVCA) {
