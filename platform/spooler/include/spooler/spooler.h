@@ -122,8 +122,9 @@ struct JobUpdate {
     std::optional<std::uint32_t> position{};
 };
 
-// Job control commands. Both remove the job: a job being spooled or delivered stops at
-// its next write or delivery step, and nothing it wrote reaches the port.
+// Job control commands. Both remove the job at once: a job being spooled stops at its next
+// write, one being delivered at its next piece. A file port then keeps what it held before
+// (the job's file is published only when complete); a device has received what was sent.
 enum class JobCommand { Cancel, Delete };
 
 // --- Printers ---

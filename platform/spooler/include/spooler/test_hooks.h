@@ -8,8 +8,10 @@
 
 namespace spooler {
 
-// Called on the delivering thread, with no spooler lock held, after each piece of a job
-// reached its port. An empty function removes the observer.
+// Called on the delivering thread after each piece of a job reached its port, holding no
+// spooler lock but the delivering handle's own: the observer may query and cancel jobs, and
+// use other handles, but must not make document calls on the delivering handle. An empty
+// function removes the observer.
 using DeliveryObserver = std::function<void(std::uint32_t job_id, std::uint64_t bytes_delivered)>;
 SPOOL_API void set_delivery_observer(DeliveryObserver observer);
 
