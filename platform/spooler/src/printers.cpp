@@ -114,9 +114,7 @@ bool close_printer(PrinterHandle handle) {
         h->file.reset();
         LockedState state;
         h->job->owned = false;
-        detail::cancel_job(*state, h->job);
-        std::error_code ec;
-        std::filesystem::remove(h->job->file, ec);
+        detail::cancel_job(*state, h->job);  // deletes the job file too
         h->job.reset();
     }
     return true;
