@@ -30,7 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RoleCase{8, u"M3KV.HLP"}, RoleCase{9, u"M3KV2K.INI"},
                       RoleCase{10, u"M3KVCMD.dll"},
                       // above 10: success without a name
-                      RoleCase{11, u""}, RoleCase{500, u""}, RoleCase{-1, std::nullopt}));
+                      RoleCase{11, u""}, RoleCase{500, u""}, RoleCase{-1, std::nullopt}),
+    [](const auto& info) {
+        return info.param.role < 0 ? std::string("negative") : "role" + std::to_string(info.param.role);
+    });
 
 TEST(SpecLibraryName, TakesThePrefixAfterTheLastBackslash) {
     EXPECT_EQ(m3::spec_library_name(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\M3KVGC2K.DLL"),

@@ -28,7 +28,11 @@ INSTANTIATE_TEST_SUITE_P(Tables, CodePageTest,
                                            CodePageCase{1252, 0xE9, u'\u00E9'},
                                            CodePageCase{1251, 0xC0, u'\u0410'},
                                            CodePageCase{1251, 0xFF, u'\u044F'},
-                                           CodePageCase{1251, 0xA8, u'\u0401'}));
+                                           CodePageCase{1251, 0xA8, u'\u0401'}),
+                         [](const auto& info) {
+                             return "cp" + std::to_string(info.param.code_page) + "_byte" +
+                                    std::to_string(info.param.byte);
+                         });
 
 TEST(CodePage, DefaultsTo1252AndRefusesUnknownPages) {
     EXPECT_EQ(host::ansi_code_page(), 1252u);

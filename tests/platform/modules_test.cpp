@@ -53,6 +53,7 @@ TEST_F(ModulesTest, LoadsAreCounted) {
 }
 
 struct MissingCase {
+    const char* label;
     const char16_t* name;
     std::uint32_t error;
 };
@@ -66,10 +67,12 @@ TEST_P(MissingModuleTest, IsAnOrdinaryFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, MissingModuleTest,
-    ::testing::Values(MissingCase{u"ABSENT.DLL", host::kErrorModNotFound},
-                      MissingCase{u"", host::kErrorModNotFound},
-                      MissingCase{u"C:\\..\\..\\etc\\ld.so.cache", host::kErrorModNotFound},
-                      MissingCase{u"C:\\WINDOWS\\system32\\spool", host::kErrorModNotFound}));
+    ::testing::Values(MissingCase{"Absent", u"ABSENT.DLL", host::kErrorModNotFound},
+                      MissingCase{"EmptyName", u"", host::kErrorModNotFound},
+                      MissingCase{"ClimbsOutOfTheRoot", u"C:\\..\\..\\etc\\ld.so.cache",
+                                  host::kErrorModNotFound},
+                      MissingCase{"AFolder", u"C:\\WINDOWS\\system32\\spool", host::kErrorModNotFound}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ModulesTest, AFileThatIsNoModuleIsABadFormat) {
     root_.write_file(m3test::TempRoot::kSystemFolder, "NOTAMOD.DLL", "plain text");

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{u"C:\\WINDOWS\\system32\\M3KVCMD.dll", u"C:", u"\\WINDOWS\\system32\\", u"M3KVCMD", u".dll"},
         SplitCase{u"M3KVSPEC.DLL", u"", u"", u"M3KVSPEC", u".DLL"},
         SplitCase{u"D:name", u"D:", u"", u"name", u""},
-        SplitCase{u"C:\\a.b\\file.tar.gz", u"C:", u"\\a.b\\", u"file.tar", u".gz"}));
+        SplitCase{u"C:\\a.b\\file.tar.gz", u"C:", u"\\a.b\\", u"file.tar", u".gz"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Paths, DrivePathsMapIntoTheRootCaseInsensitively) {
     m3test::TempRoot root;
