@@ -1,0 +1,33 @@
+#pragma once
+// The drawing entries of the table. Each marks its surface as the one being served and
+// hands the call to the engine's own service unchanged.
+#include <cstdint>
+
+#include "engine/engine_types.h"
+
+namespace m3::gdrv {
+
+int bit_blt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngRect*, const EngPoint*, const EngPoint*,
+            BRUSHOBJ*, const EngPoint*, std::uint32_t);
+int copy_bits(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngRect*, const EngPoint*);
+int stretch_blt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngPoint*, const EngRect*,
+                const EngRect*, const EngPoint*, std::uint32_t);
+int stretch_blt_rop(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngPoint*, const EngRect*,
+                    const EngRect*, const EngPoint*, std::uint32_t, BRUSHOBJ*, std::uint32_t);
+int text_out(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, const EngRect*, const EngRect*, BRUSHOBJ*, BRUSHOBJ*,
+             const EngPoint*, std::uint32_t);
+int stroke_path(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, const EngPoint*, const LINEATTRS*,
+                std::uint32_t);
+int fill_path(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, const EngPoint*, std::uint32_t, std::uint32_t);
+int stroke_and_fill_path(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, const LINEATTRS*, BRUSHOBJ*,
+                         const EngPoint*, std::uint32_t, std::uint32_t);
+int line_to(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const EngRect*,
+            std::uint32_t);
+int gradient_fill(SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngVertex*, std::uint32_t, const void*, std::uint32_t,
+                  const EngRect*, const EngPoint*, std::uint32_t);
+// The driver keeps no realized form of its own yet: the engine draws brushes itself.
+int realize_brush(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, std::uint32_t);
+std::uint32_t get_glyph_mode(void* instance, FONTOBJ* font);
+void destroy_font(FONTOBJ* font);
+
+}  // namespace m3::gdrv

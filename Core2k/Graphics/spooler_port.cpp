@@ -1,0 +1,68 @@
+#include "spooler_port.h"
+
+#include <cstdlib>
+
+#include "host/codepage.h"
+#include "spooler/spooler.h"
+
+namespace m3::gdrv {
+namespace {
+
+spooler::PrinterHandle handle_of(std::uintptr_t printer) { return static_cast<spooler::PrinterHandle>(printer); }
+
+class HostSpooler final : public SpoolerPort {
+public:
+    std::optional<std::u16string> printer_name(std::uintptr_t printer) override {
+        auto info = spooler::get_printer(handle_of(printer));
+        if (!info) {
+            return std::nullopt;
+        }
+        return info->printer_name;
+    }
+
+    std::optional<std::vector<std::uint8_t>> printer_data(std::uintptr_t printer,
+                                                          std::u16string_view name) override {
+        auto value = spooler::get_printer_data(handle_of(printer), name);
+        if (!value) {
+            return std::nullopt;
+        }
+        return std::move(value->bytes);
+    }
+
+    std::optional<JobDescription> job(std::uintptr_t printer, std::uint32_t job_id) override {
+        auto info = spooler::get_job(handle_of(printer), job_id);
+        if (!info) {
+            return std::nullopt;
+        }
+        JobDescription job;
+        if (!info->user_name.empty()) {
+            job.user_name = info->user_name;
+        }
+        job.datatype = info->datatype;
+        return job;
+    }
+
+    std::optional<std::u16string> current_user() override {
+        const char* user = std::getenv("USER");
+        if (user == nullptr) {
+            return std::nullopt;
+        }
+        return host::utf8_to_utf16(user);
+    }
+
+    std::size_t write(std::uintptr_t printer, std::span<const std::uint8_t> bytes) override {
+        auto written = spooler::write_printer(handle_of(printer), bytes);
+        return written ? *written : 0;
+    }
+};
+
+HostSpooler g_host_spooler;
+SpoolerPort* g_port = nullptr;
+
+}  // namespace
+
+SpoolerPort& spooler_port() { return g_port != nullptr ? *g_port : g_host_spooler; }
+
+void set_spooler_port(SpoolerPort* port) { g_port = port; }
+
+}  // namespace m3::gdrv
