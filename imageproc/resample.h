@@ -55,7 +55,8 @@ private:
     std::int64_t cached_row_[2] = {-1, -1};
     // Box: column sums over the row range, and reciprocals of the sample counts by the
     // number of rows in the range.
-    std::vector<std::uint32_t> sums_;
+    std::vector<std::uint32_t> sums_, prefix_;
+    std::uint32_t max_span_ = 0;
     std::map<std::uint32_t, std::vector<std::uint64_t>> reciprocals_;
 };
 

@@ -17,6 +17,15 @@ inline constexpr std::uint32_t kMaxSize = 0xFFFF;  // the largest width or heigh
 
 enum class Method { Copy, Bilinear, Box };
 
+// Box means by multiplication: (sum x m) >> 32 with m = 2^32 / n + 1 equals sum / n for
+// every sum up to 255 n as long as n stays below 4096 (the error, below 255 n / 2^32,
+// stays below 1 / n). Larger counts divide.
+inline constexpr std::uint32_t kMaxReciprocalCount = 4095;
+[[nodiscard]] constexpr std::uint64_t mean_factor(std::uint64_t count) noexcept { return (std::uint64_t{1} << 32) / count + 1; }
+[[nodiscard]] constexpr std::uint64_t mean_by_factor(std::uint64_t sum, std::uint64_t factor) noexcept {
+    return (sum * factor) >> 32;
+}
+
 // Bytes a pixel as the planning counts them; 0 for a format the resizer does not take.
 [[nodiscard]] std::uint32_t planned_bytes_per_pixel(std::uint8_t format) noexcept;
 

@@ -4,6 +4,7 @@
 
 #include "image_param.h"
 #include "imageproc/operations.h"
+#include "imageproc/resize_geometry.h"
 #include "imageproc/ycc.h"
 
 namespace {
@@ -245,6 +246,33 @@ TEST(BoxTest, MeansExcludeTheLastSourceRowAndColumn) {
     EXPECT_EQ(out[0], mean(0, 0));
     EXPECT_EQ(out[1], mean(3, 0));
     EXPECT_EQ(out[2 * 3 + 2], mean(6, 6));
+}
+
+TEST(BoxTest, MeansByMultiplicationAreExactUpToTheirLargestCount) {
+    using namespace m3::imageproc::resize_detail;
+    for (std::uint64_t n = 1; n <= kMaxReciprocalCount; ++n) {
+        const std::uint64_t m = mean_factor(n);
+        for (std::uint64_t q = 0; q <= 255; ++q) {
+            // The largest remainder is the closest a sum comes to the next mean.
+            ASSERT_EQ(mean_by_factor(q * n + (q < 255 ? n - 1 : 0), m), q) << n << " " << q;
+            ASSERT_EQ(mean_by_factor(q * n, m), q) << n << " " << q;
+        }
+    }
+}
+
+// Ranges of more samples than the multiplication covers (65 x 65 here) divide instead.
+TEST(BoxTest, LargeRangesStillGiveExactMeans) {
+    const Image img = make_image(130, 130, 1, 8);
+    const Bytes out = scale(img, kFormatGray8, 2, 2, 1);
+    auto mean = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t n) {
+        std::uint32_t sum = 0;
+        for (std::uint32_t y = y0; y < y0 + n; ++y) {
+            for (std::uint32_t x = x0; x < x0 + n; ++x) sum += img.at(x, y);
+        }
+        return static_cast<std::uint8_t>(sum / (n * n));
+    };
+    EXPECT_EQ(out[0], mean(0, 0, 65));
+    EXPECT_EQ(out[3], mean(65, 65, 64));  // the last row and column stay out
 }
 
 TEST(BoxTest, AConstantImageStaysConstant) {
