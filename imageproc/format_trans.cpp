@@ -37,7 +37,7 @@ struct RgbPlanes {
 
 // R, G, B of n interleaved pixels (R at offset ROff and B at BOff of each triple).
 template <int ROff, int BOff>
-inline void gather_triples(const u8* __restrict in, std::size_t n, RgbPlanes& p) {
+M3_ALWAYS_INLINE inline void gather_triples(const u8* __restrict in, std::size_t n, RgbPlanes& p) {
     for (std::size_t x = 0; x < n; ++x) {
         p.r[x] = in[3 * x + ROff];
         p.g[x] = in[3 * x + 1];
@@ -46,7 +46,7 @@ inline void gather_triples(const u8* __restrict in, std::size_t n, RgbPlanes& p)
 }
 
 // Pairs of YCbCr 4:2:2 from n pixels (n even); chroma from each pair's first pixel.
-inline void planes_to_ycc(const RgbPlanes& p, std::size_t n, u8* __restrict out) {
+M3_ALWAYS_INLINE inline void planes_to_ycc(const RgbPlanes& p, std::size_t n, u8* __restrict out) {
     u8 y[kChunk], cb[kChunk / 2], cr[kChunk / 2];
     for (std::size_t x = 0; x < n; ++x) y[x] = static_cast<u8>(ycc::lanes::luma(p.r[x], p.g[x], p.b[x]));
     for (std::size_t k = 0; k < n / 2; ++k) {
@@ -62,7 +62,7 @@ inline void planes_to_ycc(const RgbPlanes& p, std::size_t n, u8* __restrict out)
 }
 
 // An odd last chunk gets its last pixel twice, so the last pair repeats it.
-inline std::size_t pad_to_pair(RgbPlanes& p, std::size_t n) {
+M3_ALWAYS_INLINE inline std::size_t pad_to_pair(RgbPlanes& p, std::size_t n) {
     if ((n & 1u) == 0) return n;
     p.r[n] = p.r[n - 1];
     p.g[n] = p.g[n - 1];
@@ -73,7 +73,7 @@ inline std::size_t pad_to_pair(RgbPlanes& p, std::size_t n) {
 // Interleaved R, G, B (or B, G, R) to YCbCr 4:2:2. Chunks run forward and each is read
 // whole before its output is written, so the output may lie over the input (in place).
 template <int ROff, int BOff>
-M3_KERNEL_CLONES void triples_row_to_ycc(const u8* in, u8* out, std::uint32_t width) {
+M3_ALWAYS_INLINE inline void triples_row_to_ycc(const u8* in, u8* out, std::uint32_t width) {
     RgbPlanes p;
     for (std::size_t x = 0; x < width; x += kChunk) {
         const std::size_t n = std::min<std::size_t>(kChunk, width - x);
@@ -102,7 +102,7 @@ struct YccPlanes {
 
 // n pixels (n even) of RGB from the planes, written as triples (R at ROff, B at BOff).
 template <int ROff, int BOff>
-inline void ycc_to_triples(const YccPlanes& p, std::size_t n, u8* __restrict out) {
+M3_ALWAYS_INLINE inline void ycc_to_triples(const YccPlanes& p, std::size_t n, u8* __restrict out) {
     // Each pair's chroma deltas, once for each of its two pixels.
     std::int16_t dr[kChunk], dg[kChunk], db[kChunk];
     for (std::size_t k = 0; k < n / 2; ++k) {
@@ -128,7 +128,7 @@ inline void ycc_to_triples(const YccPlanes& p, std::size_t n, u8* __restrict out
 // first and each is read whole before its output is written, so the output may lie over
 // the input (in place: the data grows).
 template <int ROff, int BOff>
-M3_KERNEL_CLONES void ycc_row_to_triples(const u8* in, u8* out, std::uint32_t width) {
+M3_ALWAYS_INLINE inline void ycc_row_to_triples(const u8* in, u8* out, std::uint32_t width) {
     YccPlanes p;
     const std::size_t chunks = (std::size_t{width} + kChunk - 1) / kChunk;
     for (std::size_t c = chunks; c-- > 0;) {
@@ -156,6 +156,12 @@ M3_KERNEL_CLONES void ycc_row_to_triples(const u8* in, u8* out, std::uint32_t wi
         }
     }
 }
+
+// The interleaved kernels, one function each for the per-target clones.
+M3_KERNEL_CLONES void rgb_row_to_ycc(const u8* in, u8* out, std::uint32_t width) { triples_row_to_ycc<0, 2>(in, out, width); }
+M3_KERNEL_CLONES void bgr_row_to_ycc(const u8* in, u8* out, std::uint32_t width) { triples_row_to_ycc<2, 0>(in, out, width); }
+M3_KERNEL_CLONES void ycc_row_to_rgb(const u8* in, u8* out, std::uint32_t width) { ycc_row_to_triples<0, 2>(in, out, width); }
+M3_KERNEL_CLONES void ycc_row_to_bgr(const u8* in, u8* out, std::uint32_t width) { ycc_row_to_triples<2, 0>(in, out, width); }
 
 // Planar YCbCr 4:2:2 (a Y line and half-length Cb and Cr lines) to RGB.
 void planar_ycc_row_to_rgb(const u8* __restrict y, const u8* __restrict cb, const u8* __restrict cr,
@@ -283,10 +289,10 @@ void convert_row(Conversion c, const u8* src, u8* out, std::uint32_t width, std:
         case Conversion::None:
             break;
         case Conversion::RgbToYcc:
-            triples_row_to_ycc<0, 2>(src, out, width);
+            rgb_row_to_ycc(src, out, width);
             break;
         case Conversion::BgrToYcc:
-            triples_row_to_ycc<2, 0>(src, out, width);
+            bgr_row_to_ycc(src, out, width);
             break;
         case Conversion::RgbPlanesToYcc:
             planes_row_to_ycc(src, src + row_length, src + 2 * row_length, out, width);
@@ -295,10 +301,10 @@ void convert_row(Conversion c, const u8* src, u8* out, std::uint32_t width, std:
             planes_row_to_ycc(src + 2 * row_length, src + row_length, src, out, width);
             break;
         case Conversion::YccToRgb:
-            ycc_row_to_triples<0, 2>(src, out, width);
+            ycc_row_to_rgb(src, out, width);
             break;
         case Conversion::YccToBgr:
-            ycc_row_to_triples<2, 0>(src, out, width);
+            ycc_row_to_bgr(src, out, width);
             break;
         case Conversion::YccToYycc:
             reorder_row_to_yycc(src, out, width);

@@ -8,3 +8,6 @@
 #else
 #define M3_KERNEL_CLONES
 #endif
+
+// Helpers of a cloned kernel are inlined into each clone, so they take its target.
+#define M3_ALWAYS_INLINE __attribute__((always_inline))
