@@ -1,6 +1,7 @@
 // The printers.ini reader and writer, without a spooler.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "spooler/configuration.h"
@@ -172,6 +173,43 @@ TEST(Configuration, DataNamesThatCannotBeStored) {
     }
     EXPECT_TRUE(spooler::valid_data_name(u"CurDevHTInfo"));
     EXPECT_FALSE(spooler::valid_data_name(std::u16string(256, u'a')));
+}
+
+// The spooler rewrites the file from what it read: whatever it accepts, it must write back
+// in a form it reads as the same configuration. Mutated copies of a rich file probe the
+// corners (blanks, brackets, escapes, odd names) that hand-written cases miss.
+TEST(Configuration, AcceptedFilesSurviveTheirRewrite) {
+    const std::string seed =
+        "[Server]\nDefaultSpoolDirectory = C:\\S\nUserName = u\nMachineName = \\\\M\n"
+        "[Ports]\nUSB001 = /dev/usb/lp0\n"
+        "[Printer A b]\nPort = USB001\nDriver = D\nComment = ; not a comment\nAttributes = 0x440\n"
+        "[PrinterData A b]\nS = string:x\\\\y\\r\\n z \nB = binary:00FF\nW = dword:1\nH = hex(7):4100\n";
+    ASSERT_EQ(parse_configuration(seed).error, "");
+    std::mt19937 random(7);
+    const std::string alphabet = " \t=[];#\\:.,/\nAbPrinterData0xF";
+    int accepted = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = seed;
+        for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+            const std::size_t at = random() % text.size();
+            const char c = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+                case 0: text[at] = c; break;
+                case 1: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c); break;
+                default: text.erase(at, 1); break;
+            }
+        }
+        const auto first = parse_configuration(text);
+        if (!first.error.empty()) {
+            continue;
+        }
+        ++accepted;
+        const std::string written = spooler::format_configuration(first.config);
+        const auto second = parse_configuration(written);
+        ASSERT_EQ(second.error, "") << "from:\n" << text << "\nwritten:\n" << written;
+        EXPECT_TRUE(second.config == first.config) << "from:\n" << text << "\nwritten:\n" << written;
+    }
+    EXPECT_GT(accepted, 100);  // the mutations must leave enough accepted files to mean something
 }
 
 }  // namespace

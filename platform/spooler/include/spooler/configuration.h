@@ -57,6 +57,8 @@ namespace spooler {
 struct PortConfig {
     std::u16string name;
     std::string device;  // absolute host path of the device node
+
+    bool operator==(const PortConfig&) const = default;
 };
 
 struct PrinterConfig {
@@ -69,6 +71,8 @@ struct PrinterConfig {
     std::u16string location;
     std::uint32_t attributes = 0x40;
     std::vector<std::pair<std::u16string, PrinterData>> data;  // in file order
+
+    bool operator==(const PrinterConfig&) const = default;
 };
 
 struct Configuration {
@@ -77,6 +81,8 @@ struct Configuration {
     std::optional<std::u16string> machine_name;
     std::vector<PortConfig> ports;
     std::vector<PrinterConfig> printers;
+
+    bool operator==(const Configuration&) const = default;
 };
 
 struct ParsedConfiguration {
