@@ -280,6 +280,56 @@ TEST(BoxTest, AConstantImageStaysConstant) {
     EXPECT_EQ(scale(img, kFormatBgr, 7, 9, 3), Bytes(7 * 9 * 3, 93));
 }
 
+struct ConstantCase {
+    const char* name;
+    std::uint8_t format;
+    std::uint32_t bpp, sw, sh, tw, th;
+};
+
+class ConstantImageTest : public ::testing::TestWithParam<ConstantCase> {};
+
+// Every format and method keeps a constant image constant: it shows any sample read from
+// the wrong place (another plane, another channel, the chroma of the wrong pair).
+TEST_P(ConstantImageTest, StaysConstant) {
+    const ConstantCase& c = GetParam();
+    const bool ycc = c.format == kFormatYcc422;
+    auto value = [&](std::size_t i) -> std::uint8_t {
+        if (!ycc) return 93;
+        static constexpr std::uint8_t kPair[] = {77, 90, 77, 200};
+        return kPair[i % 4];
+    };
+    const std::size_t src_row = ycc ? (c.sw + 1) / 2 * 4 : std::size_t{c.sw} * c.bpp;
+    Image img{c.sw, c.sh, c.bpp, Bytes(src_row * c.sh)};
+    for (std::size_t i = 0; i < img.bytes.size(); ++i) img.bytes[i] = value(i % src_row);
+    ResizeSource s = source_of(img, c.format);
+    ResizeTarget t = target_of(c.tw, c.th, c.format);
+    ASSERT_EQ(plan_resize(s, t), IMGPROC_OK);
+    Guarded out(t.OutputBytes);
+    t.Output = out.data();
+    ASSERT_EQ(resize(s, t), IMGPROC_OK);
+    EXPECT_TRUE(out.guard_intact());
+    const std::size_t out_row = ycc ? (c.tw + 1) / 2 * 4 : std::size_t{c.tw} * c.bpp;
+    EXPECT_EQ(t.OutputBytes, out_row * c.th);
+    for (std::uint32_t y = 0; y < c.th; ++y) {
+        for (std::size_t i = 0; i < out_row; ++i) {
+            ASSERT_EQ(out[y * out_row + i], value(i)) << y << "," << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormatsAndMethods, ConstantImageTest,
+    ::testing::Values(ConstantCase{"gray_copy", kFormatGray8, 1, 9, 5, 9, 5},
+                      ConstantCase{"gray_planar_bilinear", kFormatGray8b, 1, 9, 5, 14, 11},
+                      ConstantCase{"rgb_bilinear", kFormatRgb, 3, 9, 5, 4, 11},
+                      ConstantCase{"bgr_box", kFormatBgr, 3, 30, 20, 7, 6},
+                      ConstantCase{"rgb_planes_bilinear", kFormatRgbPlanar, 3, 9, 5, 13, 7},
+                      ConstantCase{"bgr_planes_box", kFormatBgrPlanar, 3, 30, 20, 7, 6},
+                      ConstantCase{"ycc_copy", kFormatYcc422, 2, 9, 5, 9, 5},
+                      ConstantCase{"ycc_bilinear_odd", kFormatYcc422, 2, 9, 5, 15, 8},
+                      ConstantCase{"ycc_box", kFormatYcc422, 2, 40, 30, 8, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CopyTest, SameSizeCopiesFromStartX) {
     const Image img = make_image(6, 3, 3, 4);
     ResizeSource s = source_of(img, kFormatRgb);
