@@ -132,6 +132,20 @@ TEST_F(Printers, DataThatCannotBeStoredIsRefused) {
     EXPECT_EQ(spooler::configuration_error(), "");
 }
 
+// When printers.ini cannot be rewritten the change is refused, not kept only in memory.
+TEST_F(Printers, AChangeThatCannotBeSavedIsNotMade) {
+    const PrinterHandle h = spooler::open_printer(u"M3 Photo");
+    const auto ini = root_.host_path(spooler::printers_file());
+    std::filesystem::remove(ini);
+    std::filesystem::create_directories(ini / "in-the-way");  // no file can replace it
+    EXPECT_FALSE(spooler::set_printer_data(h, u"PriorMode", spooler::binary_data(std::vector<std::uint8_t>{1})));
+    EXPECT_EQ(spooler::get_printer_data(h, u"PriorMode"), (PrinterData{spooler::kDataBinary, {0}}));
+    EXPECT_FALSE(spooler::delete_printer_data(h, u"Title"));
+    EXPECT_TRUE(spooler::get_printer_data(h, u"Title").has_value());
+    EXPECT_FALSE(spooler::set_printer_attributes(h, 0));
+    EXPECT_EQ(spooler::get_printer(h)->attributes, 0x240u);
+}
+
 TEST_F(Printers, AttributesArePersisted) {
     PrinterHandle h = spooler::open_printer(u"M3 Photo");
     ASSERT_TRUE(spooler::set_printer_attributes(h, 0x640));
