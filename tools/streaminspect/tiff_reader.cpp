@@ -51,7 +51,7 @@ private:
         std::size_t pointer_at;  // the stream offset of the field that points here
     };
 
-    void read_directory(const Pending& p);
+    void read_directory(Pending p);  // by value: reading queues more
     void read_values(TiffEntry& e);
     void check_directory(const TiffDirectory& dir);
     void check_first_directory_values(const TiffDirectory& dir);
@@ -151,7 +151,7 @@ std::optional<TiffHeader> TiffReader::read() {
     return header_;
 }
 
-void TiffReader::read_directory(const Pending& p) {
+void TiffReader::read_directory(Pending p) {
     const std::string what = std::string(role_name(p.role)) + " at TIFF offset " + std::to_string(p.offset);
     if (p.offset < kHeaderFixedSize || !tiff_.has(p.offset, 2)) {
         sink_.fault(p.pointer_at, std::string(role_name(p.role)) + " offset " + std::to_string(p.offset) +
@@ -160,7 +160,8 @@ void TiffReader::read_directory(const Pending& p) {
         return;
     }
     if (std::find(visited_.begin(), visited_.end(), p.offset) != visited_.end()) {
-        sink_.fault(p.pointer_at, what + " is reached a second time: the directories form a loop");
+        sink_.fault(p.pointer_at, std::string(role_name(p.role)) + " offset " + std::to_string(p.offset) +
+                                      " leads to a directory already read: the directories form a loop");
         return;
     }
     visited_.push_back(p.offset);
