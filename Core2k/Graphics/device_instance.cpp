@@ -13,8 +13,8 @@ constexpr std::size_t kInitialHeapSize = 8192;
 
 std::mutex g_registry_mutex;
 std::unordered_set<const void*>& registry() {
-    static auto* live = new std::unordered_set<const void*>();
-    return *live;
+    static std::unordered_set<const void*> live;
+    return live;
 }
 
 }  // namespace

@@ -55,7 +55,10 @@ std::optional<std::vector<NamedCode>> query_named_list(host::ModuleHandle spec, 
 void orient(PaperInfo& paper) {
     for (auto* group : {paper.Bordered, paper.Borderless}) {
         for (int i = 0; i < 5; ++i) {
-            std::swap(group[i].x, group[i].y);
+            // Packed fields: swapped by value, never through references.
+            const std::int32_t x = group[i].x;
+            group[i].x = group[i].y;
+            group[i].y = x;
         }
     }
 }

@@ -34,12 +34,11 @@ public:
         if (!info) {
             return std::nullopt;
         }
-        JobDescription job;
+        std::optional<std::u16string> user;
         if (!info->user_name.empty()) {
-            job.user_name = info->user_name;
+            user.emplace(info->user_name);
         }
-        job.datatype = info->datatype;
-        return job;
+        return JobDescription{std::move(user), info->datatype};
     }
 
     std::optional<std::u16string> current_user() override {

@@ -152,9 +152,12 @@ TEST_F(OutputBufferTest, AbortQueryAtMostEveryFiveSeconds) {
 TEST(GeometryTest, MicrometresOfThe300DpiExample) {
     m3::PaperInfo paper{};
     for (auto* group : {paper.Bordered, paper.Borderless}) {
-        group[m3::kPaperPhysicalSize] = {2200, 3100};
-        group[m3::kPaperImageSize] = {2000, 3000};
-        group[m3::kPaperImageOffset] = {100, 50};
+        group[m3::kPaperPhysicalSize].x = 2200;
+        group[m3::kPaperPhysicalSize].y = 3100;
+        group[m3::kPaperImageSize].x = 2000;
+        group[m3::kPaperImageSize].y = 3000;
+        group[m3::kPaperImageOffset].x = 100;
+        group[m3::kPaperImageOffset].y = 50;
     }
     struct Case {
         std::int32_t scale;
@@ -190,8 +193,8 @@ TEST(GeometryTest, FittedSizeKeepsTheAspectRatio) {
     };
     for (const Case& c : cases) {
         const m3::SizePair f = m3::gdrv::fitted_size(c.source, c.image, c.frame);
-        EXPECT_EQ(f.Width, c.fitted.Width) << c.source.Width << "x" << c.source.Height << " frame " << c.frame;
-        EXPECT_EQ(f.Height, c.fitted.Height) << c.source.Width << "x" << c.source.Height << " frame " << c.frame;
+        EXPECT_EQ(+f.Width, +c.fitted.Width) << c.source.Width << "x" << c.source.Height << " frame " << c.frame;
+        EXPECT_EQ(+f.Height, +c.fitted.Height) << c.source.Width << "x" << c.source.Height << " frame " << c.frame;
     }
 }
 
@@ -209,7 +212,7 @@ TEST(JobRecordTest, DocumentNameIsCutTo127Units) {
     EXPECT_EQ(job.Reserved34, 2);
     EXPECT_EQ(job.Reserved35, 2);
     EXPECT_EQ(job.CommentMode, 2);
-    EXPECT_EQ(job.SourceArea.Width, 0) << "sizes belong to the page record only";
+    EXPECT_EQ(+job.SourceArea.Width, 0) << "sizes belong to the page record only";
     m3::gdrv::destroy_instance(d);
 }
 
@@ -232,7 +235,7 @@ protected:
 
     // Prints and returns whether every page succeeded.
     bool print(int pages, m3::DriverDevmode dm = m3test::default_devmode()) {
-        EngineHarness engine(&m3::gdrv::enable_driver);
+        EngineHarness engine(&m3::gdrv::enable_driver, &m3::gdrv::disable_driver);
         if (!engine.enable_pdev(dm, 1) || !engine.enable_surface()) {
             return false;
         }
@@ -309,7 +312,7 @@ TEST(CoreDriverPathTest, ADriverPathWithoutBackslashFindsNoSpecificationLibrary)
     m3::gdrv::set_driver_module_path_for_tests(u"M3KVGC2K.DLL");
     host::clear_shown_message_boxes();
     {
-        EngineHarness engine(&m3::gdrv::enable_driver);
+        EngineHarness engine(&m3::gdrv::enable_driver, &m3::gdrv::disable_driver);
         m3::DriverDevmode dm = m3test::default_devmode();
         EXPECT_FALSE(engine.enable_pdev(dm, 0));
     }
@@ -318,7 +321,7 @@ TEST(CoreDriverPathTest, ADriverPathWithoutBackslashFindsNoSpecificationLibrary)
     {
         // Without its own module recorded the driver makes no instance at all.
         m3::gdrv::record_driver_module(nullptr);
-        EngineHarness engine(&m3::gdrv::enable_driver);
+        EngineHarness engine(&m3::gdrv::enable_driver, &m3::gdrv::disable_driver);
         m3::DriverDevmode dm = m3test::default_devmode();
         EXPECT_FALSE(engine.enable_pdev(dm, 0));
     }

@@ -35,7 +35,7 @@ struct PrintRun {
 
 PrintRun print_document(DriverRoot& root, int pages, m3::DriverDevmode dm = m3test::default_devmode()) {
     PrintRun run;
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     if (!engine.enable_pdev(dm, root.printer()) || !engine.enable_surface()) {
         return run;
     }
@@ -108,7 +108,7 @@ TEST(DriverEnableTest, QueryDriverInfoNeedsFourBytes) {
 
 TEST(DeviceInstanceTest, PaperOutsideTheSourceListBecomesTheModelDefault) {
     DriverRoot root;
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     m3::DriverDevmode dm = m3test::default_devmode();
     dm.Public.dmPaperSize = 999;
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
@@ -125,7 +125,7 @@ TEST(DeviceInstanceTest, QualityOutsideTheListBecomesDefaultDpiOnlyWhenTheFieldI
     };
     for (const Case c : {Case{true, 300}, Case{false, 600}}) {
         DriverRoot root;
-        EngineHarness engine(root.enable_driver());
+        EngineHarness engine(root.enable_driver(), root.disable_driver());
         m3::DriverDevmode dm = m3test::default_devmode();
         dm.Public.dmPrintQuality = 600;
         dm.Public.dmYResolution = 600;
@@ -147,7 +147,7 @@ TEST(DeviceInstanceTest, ScaleZeroIsFullSizeAndFiftyHalvesTheRectangle) {
     };
     for (const Case c : {Case{0, 300, 2000}, Case{100, 300, 2000}, Case{50, 150, 1000}}) {
         DriverRoot root(CommandLibrary::Fake, m3test::model_file(m3test::kRoundPapers));
-        EngineHarness engine(root.enable_driver());
+        EngineHarness engine(root.enable_driver(), root.disable_driver());
         m3::DriverDevmode dm = m3test::default_devmode();
         dm.Public.dmPaperSize = 1;
         dm.Public.dmScale = c.scale;
@@ -161,7 +161,7 @@ TEST(DeviceInstanceTest, ScaleZeroIsFullSizeAndFiftyHalvesTheRectangle) {
 
 TEST(DeviceInstanceTest, CapabilityRecordOfThe300DpiExample) {
     DriverRoot root(CommandLibrary::Fake, m3test::model_file(m3test::kRoundPapers));
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     m3::DriverDevmode dm = m3test::default_devmode();
     dm.Public.dmPaperSize = 1;
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
@@ -191,7 +191,7 @@ TEST(DeviceInstanceTest, PaperMissingFromTheTableFailsCreation) {
     // The output paper 262 has no paper record any more.
     DriverRoot root(CommandLibrary::Fake,
                     m3test::model_file({"PaperInfo10=Gone,999,1,1,0,0,1,1,1,1,0,0,1,1,0,0,1,1,1,1,0,0,1,1,0,0"}));
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     m3::DriverDevmode dm = m3test::default_devmode();
     dm.Private.OutputPaperSize = 262;
     EXPECT_FALSE(engine.enable_pdev(dm, root.printer()));
@@ -205,7 +205,8 @@ TEST(DeviceInstanceTest, MissingSpecificationLibraryFailsWithItsMessage) {
     ASSERT_NE(driver, nullptr);
     host::clear_shown_message_boxes();
     {
-        EngineHarness engine(host::find_export_as<DrvEnableDriverFn>(driver, "DrvEnableDriver"));
+        EngineHarness engine(host::find_export_as<DrvEnableDriverFn>(driver, "DrvEnableDriver"),
+                             host::find_export_as<DrvDisableDriverFn>(driver, "DrvDisableDriver"));
         m3::DriverDevmode dm = m3test::default_devmode();
         EXPECT_FALSE(engine.enable_pdev(dm, 0));
     }
@@ -220,7 +221,7 @@ TEST(DeviceInstanceTest, MissingSpecificationLibraryFailsWithItsMessage) {
 
 TEST(DeviceInstanceTest, EntriesRefuseAForeignInstance) {
     DriverRoot root;
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     int not_an_instance[200] = {};
     host::set_last_error(0);
     engine.entry<DrvCompletePDEVFn>(m3::gdrv::kIndexCompletePDEV)(not_an_instance, nullptr);
@@ -255,7 +256,7 @@ protected:
 TEST_P(BandWalkTest, BandSizesAndOrigins) {
     const BandCase& c = GetParam();
     DriverRoot root(CommandLibrary::Fake, m3test::model_file(m3test::kRoundPapers));
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     m3::DriverDevmode dm = m3test::default_devmode();
     dm.Public.dmPaperSize = c.paper;
     dm.Public.dmOrientation = c.orientation;
@@ -311,7 +312,7 @@ TEST(BandSurfaceTest, PriorModeChoosesTheHookSet) {
     for (const Case c : {Case{"", quality}, Case{"PriorMode = binary:01", quality},
                          Case{"PriorMode = binary:00", HOOK_GRADIENTFILL}}) {
         DriverRoot root(CommandLibrary::Fake, {}, c.printer_data);
-        EngineHarness engine(root.enable_driver());
+        EngineHarness engine(root.enable_driver(), root.disable_driver());
         m3::DriverDevmode dm = m3test::default_devmode();
         ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
         ASSERT_TRUE(engine.enable_surface());
@@ -321,7 +322,7 @@ TEST(BandSurfaceTest, PriorModeChoosesTheHookSet) {
 
 TEST(BandSurfaceTest, NoSurfaceWhenNoBandFits) {
     DriverRoot root;
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     m3::DriverDevmode dm = m3test::default_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     EngSetBitmapByteLimit(1);
@@ -331,7 +332,7 @@ TEST(BandSurfaceTest, NoSurfaceWhenNoBandFits) {
 
 TEST(BandSurfaceTest, DitherPatternOfWhiteAndBlack) {
     DriverRoot root;
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     m3::DriverDevmode dm = m3test::default_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     auto dither = engine.entry<EngDitherColorFn>(m3::gdrv::kIndexDitherColor);
@@ -383,7 +384,7 @@ class EscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(EscapeTest, Answers) {
     const EscapeCase& c = GetParam();
     DriverRoot root;
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     m3::DriverDevmode dm = m3test::default_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     ASSERT_TRUE(engine.enable_surface());
@@ -461,7 +462,7 @@ TEST(JobTest, AFailingExportStopsTheLibraryForTheDocument) {
 
 TEST(JobTest, ShotInfoStoredBeforeTheDocumentTravelsWithEveryRecord) {
     DriverRoot root(CommandLibrary::Fake);
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     m3::DriverDevmode dm = m3test::default_devmode();
     dm.Private.Image.IP_Brightness = 7;
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
@@ -519,7 +520,7 @@ TEST(JobTest, PreviewIsShownPerSettingAndItsCancelStopsTheJob) {
 
 TEST(JobTest, CancelledJobStopsOutputAndDeliversNothing) {
     DriverRoot root(CommandLibrary::Fake);
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     m3::DriverDevmode dm = m3test::default_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     ASSERT_TRUE(engine.enable_surface());
@@ -539,7 +540,7 @@ TEST(JobTest, CancelledJobStopsOutputAndDeliversNothing) {
 
 TEST(JobTest, ResetInTheMiddleOfADocumentContinuesTheJob) {
     DriverRoot root(CommandLibrary::Fake);
-    EngineHarness engine(root.enable_driver());
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
     m3::DriverDevmode dm = m3test::default_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     ASSERT_TRUE(engine.enable_surface());

@@ -88,6 +88,10 @@ DrvEnableDriverFn DriverRoot::enable_driver() const {
     return host::find_export_as<DrvEnableDriverFn>(driver_, "DrvEnableDriver");
 }
 
+DrvDisableDriverFn DriverRoot::disable_driver() const {
+    return host::find_export_as<DrvDisableDriverFn>(driver_, "DrvDisableDriver");
+}
+
 std::uint32_t DriverRoot::start_job(const std::u16string& document) {
     spooler::DocInfo doc;
     doc.document_name = document;

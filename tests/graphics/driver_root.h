@@ -32,6 +32,7 @@ public:
 
     // DrvEnableDriver of the installed module.
     DrvEnableDriverFn enable_driver() const;
+    DrvDisableDriverFn disable_driver() const;
     host::ModuleHandle driver() const { return driver_; }
 
     std::uintptr_t printer() const { return static_cast<std::uintptr_t>(printer_); }

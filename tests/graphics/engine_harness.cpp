@@ -30,7 +30,8 @@ m3::DriverDevmode default_devmode() {
     return dm;
 }
 
-EngineHarness::EngineHarness(DrvEnableDriverFn enable_driver) {
+EngineHarness::EngineHarness(DrvEnableDriverFn enable_driver, DrvDisableDriverFn disable_driver)
+    : disable_driver_(disable_driver) {
     if (enable_driver == nullptr) {
         return;
     }
@@ -40,7 +41,12 @@ EngineHarness::EngineHarness(DrvEnableDriverFn enable_driver) {
     }
 }
 
-EngineHarness::~EngineHarness() { disable(); }
+EngineHarness::~EngineHarness() {
+    disable();
+    if (disable_driver_ != nullptr) {
+        disable_driver_();
+    }
+}
 
 bool EngineHarness::enable_pdev(m3::DriverDevmode& devmode, std::uintptr_t printer, const char16_t* device_name) {
     device_ = EngCreateDevice();

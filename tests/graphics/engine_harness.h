@@ -18,7 +18,8 @@ m3::DriverDevmode default_devmode();
 
 class EngineHarness {
 public:
-    explicit EngineHarness(DrvEnableDriverFn enable_driver);
+    // The destructor disables the driver again when `disable_driver` is given.
+    explicit EngineHarness(DrvEnableDriverFn enable_driver, DrvDisableDriverFn disable_driver = nullptr);
     ~EngineHarness();
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
@@ -61,6 +62,7 @@ public:
 private:
     void disable_surface_and_pdev();
 
+    DrvDisableDriverFn disable_driver_ = nullptr;
     DRVENABLEDATA data_{};
     bool enabled_ = false;
     std::map<std::uint32_t, void*> entries_;
