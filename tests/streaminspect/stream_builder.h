@@ -99,6 +99,23 @@ inline std::size_t find_text(const Bytes& b, std::string_view text, std::size_t 
     return SIZE_MAX;
 }
 
+// Little-endian bytes for hand-made streams.
+struct ByteWriter {
+    Bytes bytes;
+    ByteWriter& text(std::string_view s) {
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        return *this;
+    }
+    ByteWriter& u8(std::uint8_t v) {
+        bytes.push_back(v);
+        return *this;
+    }
+    ByteWriter& u16(std::uint16_t v) { return u8(static_cast<std::uint8_t>(v)).u8(static_cast<std::uint8_t>(v >> 8)); }
+    ByteWriter& u32(std::uint32_t v) {
+        return u16(static_cast<std::uint16_t>(v)).u16(static_cast<std::uint16_t>(v >> 16));
+    }
+};
+
 inline void put16(Bytes& b, std::size_t at, std::uint16_t v) {
     b.at(at) = static_cast<std::uint8_t>(v);
     b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);

@@ -205,6 +205,8 @@ const BreakCase kBreakCases[] = {
     {"PrivateDirectoryLinksToItself",
      [](Bytes& b, const PageLayout& p) { put32(b, p.tiff + 338, 240); return p.tiff + 338; },
      "form a loop"},
+    {"TagTwice", [](Bytes& b, const PageLayout& p) { put16(b, p.tiff + 70, 273); return p.tiff + 166; },
+     "tag 273 StripOffsets appears twice in the first directory"},
     {"EntryTypeMismatch", [](Bytes& b, const PageLayout& p) { put16(b, p.tiff + 36, 4); return p.tiff + 34; },
      "tag 258 BitsPerSample has type LONG, expected SHORT"},
     {"EntryUnknownType", [](Bytes& b, const PageLayout& p) { put16(b, p.tiff + 48, 99); return p.tiff + 46; },
@@ -300,6 +302,33 @@ TEST(StreamParserTest, BytesThatAreNoStreamAreSkippedToTheNextPage) {
     ASSERT_EQ(s.pages.size(), 1u);
     EXPECT_EQ(s.pages[0].offset, junk.size());
     EXPECT_EQ(s.diagnostics.size(), 1u) << m3::stream::list_diagnostics(s);
+}
+
+TEST(StreamParserTest, PageWithoutEndOfJobLineIsOneFaultAndTheNextPageIsFound) {
+    BuiltStream built;
+    const PageLayout first = m3test::append_page(built, m3test::photo_page(4, 2), m3test::ycc_image(4, 2));
+    m3test::append_page(built, m3test::photo_page(4, 2), m3test::ycc_image(4, 2));
+    const std::string_view eoj = "@VTL EOJ NAME = JOB\x81\x40NAME \r\n";
+    erase_text(built.bytes, eoj);
+    const Stream s = m3::stream::parse_stream(built.bytes);
+    EXPECT_TRUE(has_fault(s, first.page_end + 12, "missing end-of-job line"));
+    EXPECT_EQ(s.fault_count(), 1u) << m3::stream::list_diagnostics(s);
+    ASSERT_EQ(s.pages.size(), 2u);
+    EXPECT_EQ(s.pages[1].offset, built.pages[1].start - eoj.size());
+}
+
+// A directory claiming more entries than any header has is read only in part.
+TEST(StreamParserTest, HugeDirectoryIsReadOnlyInPart) {
+    m3test::ByteWriter w;
+    w.text("II*").u8(0).u32(8).u16(2000);
+    for (std::uint16_t i = 0; i < 2000; ++i) w.u16(static_cast<std::uint16_t>(1000 + i)).u16(3).u32(1).u32(0);
+    w.u32(0);
+    const Stream s = m3::stream::parse_stream(w.bytes);
+    EXPECT_TRUE(has_fault(s, 8, "first directory at TIFF offset 8 has 2000 entries; only the first 1024 are read"));
+    ASSERT_EQ(s.pages.size(), 1u);
+    ASSERT_TRUE(s.pages[0].tiff.has_value());
+    EXPECT_EQ(s.pages[0].tiff->directories.at(0).entries.size(), 1024u);
+    EXPECT_EQ(s.pages[0].tiff->length, 8u + 2 + 12 * 2000 + 4);
 }
 
 // For an odd width the command library sends rows padded to whole pixel pairs, two

@@ -218,10 +218,15 @@ private:
         if (!uel || !bytes_.starts_with(at_ + kUel.size(), kEndOfJobPrefix)) {
             sink_.fault(at_, std::string("missing end-of-job line (UEL, \"@VTL EOJ NAME = ...\", UEL) after PAGE END") +
                                  (uel ? "" : "; found \"" + printable(bytes_.text(at_, std::min<std::size_t>(bytes_.size() - at_, 16))) + "\""));
-            // A universal exit sequence here may open the next page; leave it to it.
+            // Two exit sequences close the page without its line; a third, or a lone
+            // one, opens the next page.
             if (uel && bytes_.starts_with(at_ + kUel.size(), kUel)) {
                 page.uels.push_back(at_);
                 at_ += kUel.size();
+                if (at_ + kUel.size() == bytes_.size() || bytes_.starts_with(at_ + kUel.size(), kUel)) {
+                    page.uels.push_back(at_);
+                    at_ += kUel.size();
+                }
             }
             return;
         }

@@ -177,8 +177,13 @@ void TiffReader::read_directory(Pending p) {
     dir.offset = base_ + p.offset;
     dir.tiff_offset = p.offset;
     dir.role = p.role;
-    dir.entries.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    if (count > kMaxEntries) {
+        sink_.fault(base_ + p.offset, what + " has " + std::to_string(count) + " entries; only the first " +
+                                          std::to_string(kMaxEntries) + " are read");
+    }
+    const std::size_t kept = std::min<std::size_t>(count, kMaxEntries);
+    dir.entries.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
         const std::size_t at = p.offset + 2 + kEntrySize * i;
         TiffEntry e;
         e.offset = base_ + at;
@@ -255,14 +260,12 @@ void TiffReader::read_values(TiffEntry& e) {
 void TiffReader::check_directory(const TiffDirectory& dir) {
     const bool first = dir.role == DirectoryRole::First || dir.role == DirectoryRole::Next;
     const bool priv = dir.role == DirectoryRole::Private;
-    for (std::size_t i = 0; i < dir.entries.size(); ++i) {
-        const TiffEntry& e = dir.entries[i];
-        for (std::size_t j = 0; j < i; ++j) {
-            if (dir.entries[j].tag == e.tag) {
-                sink_.fault(e.offset, tag_label(e.tag) + " appears twice in the " + std::string(role_name(dir.role)));
-                break;
-            }
+    std::vector<bool> seen(std::size_t{UINT16_MAX} + 1);
+    for (const TiffEntry& e : dir.entries) {
+        if (seen[e.tag]) {
+            sink_.fault(e.offset, tag_label(e.tag) + " appears twice in the " + std::string(role_name(dir.role)));
         }
+        seen[e.tag] = true;
         const TagRule* rule = tag_rule(e.tag);
         if (rule == nullptr) continue;
         if ((rule->home == TagHome::First && !first) || (rule->home == TagHome::Private && !priv)) {

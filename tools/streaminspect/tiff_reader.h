@@ -12,6 +12,8 @@ namespace m3::stream {
 
 // Directories followed at most; a real header has two.
 inline constexpr std::size_t kMaxDirectories = 16;
+// Entries read from one directory; a real header has at most 17.
+inline constexpr std::size_t kMaxEntries = 1024;
 
 // The header starting at `at` in the stream. nullopt when the byte order mark is not
 // the little-endian "II" (nothing after it can then be read); otherwise the header as
