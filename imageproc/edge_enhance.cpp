@@ -2,12 +2,14 @@
 //
 // Every interior Y sample moves by a quarter of the table values of its differences to
 // the four neighbours, all read from the unsharpened image. The image's first and last
-// rows, each row's first and last Y and every chroma byte stay as they are.
+// rows, each row's first and last Y, every chroma byte and every sample outside the
+// record's region stay as they are.
 //
 // A whole image in one block needs only LineBufferA: in place, a row's results wait
 // there until the row below has been computed (a one-row delay). An image in several
 // blocks hands its last two source rows over in LineBufferB; each later block starts
 // its output with the row that was waiting for this block's first row.
+#include <algorithm>
 #include <cstring>
 
 #include "imageproc/block_rule.h"
@@ -29,51 +31,57 @@ inline u8 sharpen(const EdgeTable& t, const u8* up, const u8* mid, const u8* dow
     return ycc::clamp_sample(y + (push >> 2));
 }
 
-// One interior row into memory of its own (out shares nothing with the three rows).
-void sharpen_row(const EdgeTable& t, const u8* up, const u8* mid, const u8* down, u8* out, std::uint32_t width,
-                 std::size_t row_bytes) {
-    std::memcpy(out, mid, row_bytes);
-    for (std::uint32_t x = 1; x + 1 < width; ++x) out[2 * x] = sharpen(t, up, mid, down, 2 * std::size_t{x});
-}
-
 struct Layout {
-    std::uint32_t width;
     std::size_t stride;     // bytes between rows, in the source and the destination
     std::size_t row_bytes;  // bytes of a row's pixel pairs
+    // The samples that change: Y columns [x_begin, x_end) of image rows [row_begin,
+    // row_end), already inside the image's border.
+    std::uint32_t x_begin, x_end, row_begin, row_end;
+    bool sharpens(std::uint32_t image_row) const { return image_row >= row_begin && image_row < row_end; }
 };
 
-// The whole image at once. Not in place, rows go straight to the destination; in place,
-// the results of row r - 1 (Y samples only) wait in `pending` and are stored column by
-// column right after row r has read the unsharpened sample above at that column.
-void sharpen_image(const EdgeTable& t, const u8* src, u8* dst, std::uint32_t rows, const Layout& l, u8* pending) {
+// One interior row into memory of its own (out shares nothing with the three rows).
+void sharpen_row(const EdgeTable& t, const u8* up, const u8* mid, const u8* down, u8* out, const Layout& l) {
+    std::memcpy(out, mid, l.row_bytes);
+    const std::uint32_t x_end = l.x_end;  // a local: byte stores could alias the layout
+    for (std::uint32_t x = l.x_begin; x < x_end; ++x) out[2 * x] = sharpen(t, up, mid, down, 2 * std::size_t{x});
+}
+
+// The whole image at once (block row r is image row first_row + r). Not in place, rows go
+// straight to the destination; in place, the results of row r - 1 (Y samples only) wait
+// in `pending` and are stored column by column right after row r has read the
+// unsharpened sample above at that column.
+void sharpen_image(const EdgeTable& t, const u8* src, u8* dst, std::uint32_t first_row, std::uint32_t rows,
+                   const Layout& l, u8* pending) {
     auto row = [&](const u8* base, std::uint32_t r) { return base + r * l.stride; };
     if (src != dst) {
         for (std::uint32_t r = 0; r < rows; ++r) {
-            if (r == 0 || r + 1 == rows) {
-                std::memcpy(dst + r * l.stride, row(src, r), l.row_bytes);
+            if (l.sharpens(first_row + r)) {
+                sharpen_row(t, row(src, r - 1), row(src, r), row(src, r + 1), dst + r * l.stride, l);
             } else {
-                sharpen_row(t, row(src, r - 1), row(src, r), row(src, r + 1), dst + r * l.stride, l.width, l.row_bytes);
+                std::memcpy(dst + r * l.stride, row(src, r), l.row_bytes);
             }
         }
         return;
     }
+    if (l.row_end <= l.row_begin) return;
+    const std::uint32_t begin = l.row_begin - first_row, end = l.row_end - first_row;
+    const std::uint32_t x_begin = l.x_begin, x_end = l.x_end;  // locals: byte stores could alias the layout
     u8* img = dst;
-    for (std::uint32_t r = 1; r + 1 < rows; ++r) {
+    for (std::uint32_t r = begin; r < end; ++r) {
         const u8* up = img + (r - 1) * l.stride;
         const u8* mid = img + r * l.stride;
         const u8* down = img + (r + 1) * l.stride;
         u8* done = img + (r - 1) * l.stride;
-        for (std::uint32_t x = 1; x + 1 < l.width; ++x) {
+        for (std::uint32_t x = x_begin; x < x_end; ++x) {
             const std::size_t i = 2 * std::size_t{x};
             const u8 v = sharpen(t, up, mid, down, i);
-            if (r >= 2) done[i] = pending[x];
+            if (r > begin) done[i] = pending[x];
             pending[x] = v;
         }
     }
-    if (rows >= 3) {
-        u8* last_done = img + (rows - 2) * l.stride;
-        for (std::uint32_t x = 1; x + 1 < l.width; ++x) last_done[2 * x] = pending[x];
-    }
+    u8* last_done = img + (end - 1) * l.stride;
+    for (std::uint32_t x = x_begin; x < x_end; ++x) last_done[2 * x] = pending[x];
 }
 
 // One block of an image given in several blocks. Source rows r - 1 and r are kept in
@@ -82,7 +90,6 @@ void sharpen_image(const EdgeTable& t, const u8* src, u8* dst, std::uint32_t row
 struct Stream {
     const EdgeTable& table;
     const Layout& l;
-    std::uint32_t total_rows;
     u8* ring;     // two rows
     u8* result;   // one row
 
@@ -96,11 +103,10 @@ struct Stream {
         if (first) std::memcpy(slot(first_row), source_row(first_row), l.row_bytes);
         std::uint32_t written = 0;
         for (std::uint32_t o = out_begin; o < out_end; ++o) {
-            const bool edge_row = o == 0 || o + 1 == total_rows;
-            if (edge_row) {
-                std::memcpy(result, slot(o), l.row_bytes);
+            if (l.sharpens(o)) {
+                sharpen_row(table, slot(o - 1), slot(o), source_row(o + 1), result, l);
             } else {
-                sharpen_row(table, slot(o - 1), slot(o), source_row(o + 1), result, l.width, l.row_bytes);
+                std::memcpy(result, slot(o), l.row_bytes);
             }
             if (o + 1 < end) std::memcpy(slot(o + 1), source_row(o + 1), l.row_bytes);
             std::memcpy(dst + std::size_t{written} * l.stride, result, l.row_bytes);
@@ -109,6 +115,28 @@ struct Stream {
         return written;
     }
 };
+
+// The region clipped to the image's interior; a region without width or height stands
+// for the whole image.
+Layout layout(const ImageProcParam& p, std::uint32_t image_first_row) {
+    const bool region = p.RegionWidth > 0 && p.RegionHeight > 0;
+    const std::int64_t x0 = region ? p.RegionX : 0;
+    const std::int64_t x1 = region ? x0 + p.RegionWidth : p.Width;
+    const std::int64_t y0 = region ? p.RegionY : 0;
+    const std::int64_t y1 = region ? y0 + p.RegionHeight : p.TotalRows;
+    auto clip = [](std::int64_t v, std::int64_t lo, std::int64_t hi) {
+        return static_cast<std::uint32_t>(std::clamp(v, lo, std::max(lo, hi)));
+    };
+    Layout l{};
+    l.stride = std::size_t{round_up_even(static_cast<std::uint32_t>(p.RowLength))} * 2;
+    l.row_bytes = std::size_t{round_up_even(p.Width)} * 2;
+    const std::int64_t last_x = std::int64_t{p.Width} - 1, last_row = std::int64_t{p.TotalRows} - 1;
+    l.x_begin = clip(x0, 1, last_x);
+    l.x_end = clip(x1, l.x_begin, last_x);
+    l.row_begin = clip(y0, std::int64_t{image_first_row} + 1, last_row);
+    l.row_end = clip(y1, l.row_begin, last_row);
+    return l;
+}
 
 }  // namespace
 
@@ -128,8 +156,7 @@ ResultCode enhance_edges(ImageProcParam& p) {
         return IMGPROC_BAD_SIZE;
     }
 
-    const Layout l{p.Width, std::size_t{round_up_even(static_cast<std::uint32_t>(p.RowLength))} * 2,
-                   std::size_t{round_up_even(p.Width)} * 2};
+    const Layout l = layout(p, whole ? p.FirstRow : 0);
     const std::uint32_t out_rows = whole ? rows : first ? rows - 1 : last ? rows + 1 : rows;
     const std::uint64_t needed = out_rows == 0 ? 0 : std::uint64_t{out_rows - 1} * l.stride + l.row_bytes;
     if (needed > p.Capacity) return IMGPROC_BAD_SIZE;
@@ -142,10 +169,10 @@ ResultCode enhance_edges(ImageProcParam& p) {
                 std::memmove(p.Destination + r * l.stride, p.Source + r * l.stride, l.row_bytes);
             }
         } else {
-            sharpen_image(g_table, p.Source, p.Destination, rows, l, p.LineBufferA);
+            sharpen_image(g_table, p.Source, p.Destination, p.FirstRow, rows, l, p.LineBufferA);
         }
     } else {
-        Stream s{g_table, l, p.TotalRows, p.LineBufferB, p.LineBufferA};
+        Stream s{g_table, l, p.LineBufferB, p.LineBufferA};
         (void)s.run(p.Source, p.Destination, p.FirstRow, rows, first, last);
     }
     p.OutputBytes = static_cast<std::uint32_t>(std::uint64_t{out_rows} * l.row_bytes);

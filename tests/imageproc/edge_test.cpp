@@ -118,6 +118,36 @@ TEST(EdgeTest, BordersAndChromaAreKept) {
     }
 }
 
+// Only the region changes; inside it every sample is the whole-image result, since all
+// neighbours are read unsharpened either way.
+TEST(EdgeTest, SharpensOnlyInsideTheRegion) {
+    latch_edge_level(3);
+    const std::uint32_t width = 12, rows = 9;
+    const Bytes photo = m3test::pattern(width * rows * 2, 31);
+    const Bytes whole = sharpen_whole(photo, width, rows, false);
+    for (bool in_place : {false, true}) {
+        Bytes line(width * 2);
+        Bytes out = photo;
+        ImageProcParam p = m3test::whole_image(width, rows, kFormatYcc422, kFormatYcc422,
+                                               in_place ? out.data() : photo.data(), out.data(),
+                                               static_cast<std::uint32_t>(out.size()));
+        p.LineBufferA = line.data();
+        p.RegionX = 3;
+        p.RegionY = 2;
+        p.RegionWidth = 5;
+        p.RegionHeight = 4;
+        ASSERT_EQ(enhance_edges(p), IMGPROC_OK);
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const std::size_t i = (r * width + x) * 2;
+                const bool inside = x >= 3 && x < 8 && r >= 2 && r < 6;
+                ASSERT_EQ(out[i], inside ? whole[i] : photo[i]) << x << "," << r << " in place " << in_place;
+                ASSERT_EQ(out[i + 1], photo[i + 1]);
+            }
+        }
+    }
+}
+
 // An image given in blocks, each sharpened in its own buffer (in place), comes out as
 // the whole-image result: a later block starts with the row that waited for its rows.
 TEST(EdgeTest, BlocksHandOverTheirLastRows) {
