@@ -3,6 +3,7 @@
 // engine's capability record, and the size pairs of the page record. All conversions
 // truncate, as the engine and the command library expect them to.
 #include <cstdint>
+#include <climits>
 
 #include "common/gdi_default32.h"
 #include "common/job_page_info.h"
@@ -13,10 +14,13 @@ namespace m3::gdrv {
 inline constexpr std::int32_t kMicrometresPerInch = 25400;
 
 // trunc(dots x 25400 / dpi + 0.05), then scaled by scale / 100.
-std::int32_t dots_to_micrometres(std::int32_t dots, std::int32_t dpi, std::int32_t scale);
+std::int32_t dots_to_micrometres(std::int64_t dots, std::int32_t dpi, std::int32_t scale);
 // trunc(micrometres x quality / 25400 + 0.05).
 std::int32_t micrometres_to_pixels(std::int32_t micrometres, std::int32_t quality);
-constexpr std::int32_t round_up_16(std::int32_t v) { return (v + 15) / 16 * 16; }
+constexpr std::int32_t round_up_16(std::int32_t v) {
+    const std::int64_t rounded = (std::int64_t{v} + 15) / 16 * 16;
+    return static_cast<std::int32_t>(rounded > INT32_MAX ? INT32_MAX / 16 * 16 : rounded);
+}
 
 struct PageGeometry {
     std::int32_t left, top, right, bottom;           // imageable rectangle, micrometres

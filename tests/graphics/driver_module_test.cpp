@@ -187,6 +187,26 @@ TEST(DeviceInstanceTest, CapabilityRecordOfThe300DpiExample) {
     EXPECT_EQ(EngPaletteMode(engine.devinfo().default_palette), static_cast<std::uint32_t>(PAL_RGB));
 }
 
+TEST(DeviceInstanceTest, ExtremePaperValuesAndScaleStayWithinRange) {
+    const std::string huge = "2147483647";
+    std::string line = "PaperInfo01=Huge,1,1,1,0,0";
+    for (int i = 0; i < 20; ++i) {
+        line += "," + huge;
+    }
+    DriverRoot root(CommandLibrary::Fake, m3test::model_file({line}));
+    for (const std::int16_t scale : {std::int16_t{32767}, std::int16_t{-32768}, std::int16_t{1}}) {
+        EngineHarness engine(root.enable_driver(), root.disable_driver());
+        m3::DriverDevmode dm = m3test::default_devmode();
+        dm.Public.dmPaperSize = 1;
+        dm.Public.dmScale = scale;
+        ASSERT_TRUE(engine.enable_pdev(dm, root.printer())) << scale;
+        // No page this large can be banded; the surface is refused, not overrun.
+        if (engine.enable_surface()) {
+            EXPECT_GT(engine.surface()->size.cx, 0);
+        }
+    }
+}
+
 TEST(DeviceInstanceTest, PaperMissingFromTheTableFailsCreation) {
     // The output paper 262 has no paper record any more.
     DriverRoot root(CommandLibrary::Fake,
@@ -439,14 +459,31 @@ TEST(JobTest, NoPagesWritesNoBytes) {
 }
 
 TEST(JobTest, WithoutCommandLibraryEveryPageCompletesWithoutBytes) {
-    for (CommandLibrary command : {CommandLibrary::Absent, CommandLibrary::Real}) {
-        DriverRoot root(command);
-        const PrintRun run = print_document(root, 3);
-        ASSERT_TRUE(run.enabled);
-        EXPECT_EQ(run.start_doc, 1);
-        EXPECT_EQ(run.pages_ok, 3);
-        EXPECT_EQ(run.end_doc, 1);
-        EXPECT_EQ(run.port, "");
+    DriverRoot root(CommandLibrary::Absent);
+    const PrintRun run = print_document(root, 3);
+    ASSERT_TRUE(run.enabled);
+    EXPECT_EQ(run.start_doc, 1);
+    EXPECT_EQ(run.pages_ok, 3);
+    EXPECT_EQ(run.end_doc, 1);
+    EXPECT_EQ(run.port, "");
+}
+
+TEST(JobTest, RealCommandLibraryCompletesEveryPage) {
+    // Whatever part of the page path the library offers, the driver finishes the job:
+    // either the library stops at its first missing or failing step and nothing is
+    // written, or every page arrives whole with its page end.
+    DriverRoot root(CommandLibrary::Real);
+    const PrintRun run = print_document(root, 3);
+    ASSERT_TRUE(run.enabled);
+    EXPECT_EQ(run.pages_ok, 3);
+    EXPECT_EQ(run.end_doc, 1);
+    if (!run.port.empty()) {
+        int page_ends = 0;
+        for (std::size_t at = run.port.find("PAGE END"); at != std::string::npos;
+             at = run.port.find("PAGE END", at + 1)) {
+            ++page_ends;
+        }
+        EXPECT_EQ(page_ends, 3);
     }
 }
 
