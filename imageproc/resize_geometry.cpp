@@ -105,7 +105,7 @@ ResultCode make_job(const ResizeSource& s, const ResizeTarget& t, Job& job) {
     if ((s.Format == kFormatYcc422 || s.Format == kFormatBlend) && (t.StartX & 1u)) return IMGPROC_BAD_FORMAT;
     if (s.Width == 0 || s.TotalRows == 0 || t.Width == 0 || t.Height == 0 || s.Width > kMaxSize ||
         s.TotalRows > kMaxSize || t.Width > kMaxSize || t.Height > kMaxSize || s.RowLength < s.Width ||
-        s.RowCount == 0 || s.Rows == nullptr || t.Output == nullptr || s.FirstRow >= s.TotalRows) {
+        s.RowCount == 0 || s.Rows == nullptr || s.FirstRow >= s.TotalRows) {
         return IMGPROC_BAD_SIZE;
     }
     const std::uint32_t span_x = t.SpanX & 0xFFFF;
@@ -127,6 +127,7 @@ ResultCode make_job(const ResizeSource& s, const ResizeTarget& t, Job& job) {
     job.start_x = t.StartX;
     job.span_x = span_x;
     job.backward_rows = job.sy < kOne;
+    if (job.y1 > job.y0 && t.Output == nullptr) return IMGPROC_BAD_SIZE;  // rows to write, nowhere to put them
     return IMGPROC_OK;
 }
 

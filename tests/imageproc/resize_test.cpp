@@ -441,6 +441,21 @@ INSTANTIATE_TEST_SUITE_P(
                       RefuseCase{"span_past_the_width", kFormatRgb, kFormatRgb, 2, 6, IMGPROC_BAD_SIZE}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A band that allows no output row yet still carries its last row over.
+TEST(ResizeRefuseTest, ABlockWithoutOutputRowsOnlyCarriesItsLastRow) {
+    const Image img = make_image(4, 1, 3, 6);
+    Bytes carry(12, 0);
+    ResizeSource s = source_of(img, kFormatRgb, carry.data());
+    s.TotalRows = 10;
+    ResizeTarget t = target_of(4, 10, kFormatRgb);
+    ASSERT_EQ(plan_resize(s, t), IMGPROC_OK);
+    ASSERT_EQ(t.BlockRows, 0u);
+    t.SpanY = t.BlockRows;
+    EXPECT_EQ(resize(s, t), IMGPROC_CONTINUE);
+    EXPECT_EQ(t.OutputBytes, 0u);
+    EXPECT_EQ(carry, img.bytes);
+}
+
 TEST(ResizeRefuseTest, ZeroSizesAreBadSizes) {
     ResizeSource s{};
     s.Format = kFormatRgb;
