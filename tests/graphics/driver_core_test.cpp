@@ -33,7 +33,8 @@ public:
     std::vector<std::size_t> writes;
     std::string bytes;
 
-    std::optional<std::u16string> printer_name(std::uintptr_t) override { return u"M3 Photo"; }
+    std::u16string name = u"M3 Photo";
+    std::optional<std::u16string> printer_name(std::uintptr_t) override { return name; }
     std::optional<std::vector<std::uint8_t>> printer_data(std::uintptr_t, std::u16string_view) override {
         return std::nullopt;
     }
@@ -304,6 +305,24 @@ TEST_F(CoreJobTest, OutputModeFollowsDatatypeUseEmfAndPlatformVersion) {
             EXPECT_EQ(log, "") << c.name;
         }
     }
+}
+
+TEST_F(CoreJobTest, DeviceNameIsThePrinterUntilTheDocumentEnds) {
+    spooler_.name = u"A printer name longer than thirty-one units";
+    EngineHarness engine(&m3::gdrv::enable_driver, &m3::gdrv::disable_driver);
+    m3::DriverDevmode dm = m3test::default_devmode();
+    ASSERT_TRUE(engine.enable_pdev(dm, 1));
+    ASSERT_TRUE(engine.enable_surface());
+    const auto* d = m3::gdrv::valid_instance(engine.instance());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(std::u16string(d->devmode.Public.dmDeviceName), spooler_.name.substr(0, 31));
+    EXPECT_EQ(d->devmode.Public.dmSize, 220);
+    EXPECT_EQ(d->devmode.Public.dmDriverExtra, 256);
+    EXPECT_EQ(d->devmode.Public.dmDriverVersion, 0x400);
+    ASSERT_EQ(engine.start_doc(u"doc", 1), 1);
+    ASSERT_EQ(engine.end_doc(), 1);
+    // The model's DeviceName.
+    EXPECT_EQ(std::u16string(d->devmode.Public.dmDeviceName), u"M3 Photo");
 }
 
 TEST(CoreDriverPathTest, ADriverPathWithoutBackslashFindsNoSpecificationLibrary) {

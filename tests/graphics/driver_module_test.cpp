@@ -9,6 +9,7 @@
 #include "Core2k/Graphics/ddi.h"
 #include "driver_root.h"
 #include "engine_harness.h"
+#include "host/fault_injection.h"
 #include "host/last_error.h"
 #include "host/message_box.h"
 
@@ -205,6 +206,24 @@ TEST(DeviceInstanceTest, ExtremePaperValuesAndScaleStayWithinRange) {
             EXPECT_GT(engine.surface()->size.cx, 0);
         }
     }
+}
+
+TEST(DeviceInstanceTest, OutOfMemoryFailsCreationAndDocumentStart) {
+    DriverRoot root;
+    {
+        EngineHarness engine(root.enable_driver(), root.disable_driver());
+        m3::DriverDevmode dm = m3test::default_devmode();
+        host::inject_fault(host::Fault::HeapCreate);
+        EXPECT_FALSE(engine.enable_pdev(dm, root.printer()));
+        host::clear_faults();
+    }
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
+    m3::DriverDevmode dm = m3test::default_devmode();
+    ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
+    ASSERT_TRUE(engine.enable_surface());
+    host::inject_fault(host::Fault::HeapAlloc);  // the document name's copy
+    EXPECT_EQ(engine.start_doc(u"photo", root.start_job()), 0);
+    host::clear_faults();
 }
 
 TEST(DeviceInstanceTest, PaperMissingFromTheTableFailsCreation) {
