@@ -1,10 +1,13 @@
 #include "cmdlib/command_library.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "cmdlib/band_cache.h"
 #include "cmdlib/job_language.h"
+#include "cmdlib/page_conversion.h"
 #include "cmdlib/page_stream.h"
 #include "cmdlib/sibling_binding.h"
 #include "host/version.h"
@@ -38,6 +41,13 @@ CommandLibrary::~CommandLibrary() {
     page_state_.release();
     if (image_library_ != nullptr) {
         host::free_module(image_library_);
+    }
+}
+
+void CommandLibrary::adopt_image_library(host::ModuleHandle library) noexcept {
+    host::ModuleHandle previous = std::exchange(image_library_, library);
+    if (previous != nullptr) {
+        host::free_module(previous);
     }
 }
 
@@ -150,6 +160,87 @@ Result CommandLibrary::get_page_end(std::uint8_t* out, std::uint32_t* length) no
     } catch (...) {
         return Result::NoMemory;
     }
+}
+
+Result CommandLibrary::cache_band_data(const BandInfo* band) noexcept {
+    if (!job_set_) {
+        return Result::NoJob;
+    }
+    return cache_band(BandTarget{page_state_, page_, nt_platform_, image_library_}, band);
+}
+
+Result CommandLibrary::convert_page_data() noexcept {
+    if (!job_set_) {
+        return Result::NoJob;
+    }
+    return convert_page(
+        ConversionTarget{page_state_, page_, nt_platform_, image_library_, &page_shot_, &page_settings_});
+}
+
+Result CommandLibrary::get_image_data(std::uint8_t* out, std::uint32_t* length) noexcept {
+    if (length == nullptr) {
+        return Result::BadArgument;
+    }
+    *length = 0;
+    if (!job_set_) {
+        return Result::NoJob;
+    }
+    const ConvertedImage& image = page_state_.converted;
+    if (image.fill == 0) {
+        return Result::Ok;
+    }
+    if (out == nullptr) {
+        return Result::BadArgument;
+    }
+    std::memcpy(out, image.storage.bytes().data(), image.fill);
+    *length = static_cast<std::uint32_t>(image.fill);
+    return Result::Ok;
+}
+
+Result CommandLibrary::get_head_image_data(std::uint8_t* out, std::uint32_t* total, std::uint32_t* length) noexcept {
+    if (length == nullptr || total == nullptr) {
+        return Result::BadArgument;
+    }
+    *length = 0;
+    if (!job_set_) {
+        return Result::NoJob;
+    }
+    page_state_.converted.delivered = 0;
+    *total = static_cast<std::uint32_t>(page_state_.converted.fill);
+    return deliver_piece(out, length);
+}
+
+Result CommandLibrary::get_next_image_data(std::uint8_t* out, std::uint32_t* length) noexcept {
+    if (length == nullptr) {
+        return Result::BadArgument;
+    }
+    *length = 0;
+    if (!job_set_) {
+        return Result::NoJob;
+    }
+    return deliver_piece(out, length);
+}
+
+Result CommandLibrary::deliver_piece(std::uint8_t* out, std::uint32_t* length) noexcept {
+    ConvertedImage& image = page_state_.converted;
+    const std::size_t piece = std::min<std::size_t>(image.fill - std::min(image.delivered, image.fill), kImagePiece);
+    if (piece == 0) {
+        return Result::Ok;
+    }
+    if (out == nullptr) {
+        return Result::BadArgument;
+    }
+    std::memcpy(out, image.storage.bytes().data() + image.delivered, piece);
+    image.delivered += piece;
+    *length = static_cast<std::uint32_t>(piece);
+    return Result::Ok;
+}
+
+void CommandLibrary::free_buffer() noexcept {
+    page_state_.page.release();
+    page_state_.fill = 0;
+    page_state_.write_position = 0;
+    page_state_.converted.release();
 }
 
 }  // namespace m3::cmd

@@ -6,6 +6,7 @@
 
 #include "cmdlib/page_state.h"
 #include "cmdlib/result.h"
+#include "common/band_info.h"
 #include "common/image_settings.h"
 #include "common/job_page_info.h"
 #include "common/shot_info.h"
@@ -35,6 +36,24 @@ public:
     Result get_page_header(std::uint8_t* out, std::uint32_t* length) noexcept;
     Result get_page_end(std::uint8_t* out, std::uint32_t* length) noexcept;
 
+    // The page path. CacheBandData places one band; ConvertPageData converts the page
+    // through the image library. The image calls hand the converted page out whole or in
+    // pieces of at most kImagePiece bytes into the caller's buffer; each sets the length
+    // to 0 first, so a failure delivers nothing.
+    Result cache_band_data(const BandInfo* band) noexcept;
+    Result convert_page_data() noexcept;
+    Result get_image_data(std::uint8_t* out, std::uint32_t* length) noexcept;
+    Result get_head_image_data(std::uint8_t* out, std::uint32_t* total, std::uint32_t* length) noexcept;
+    Result get_next_image_data(std::uint8_t* out, std::uint32_t* length) noexcept;
+    // Releases the page buffer and the converted image; harmless when there are none.
+    void free_buffer() noexcept;
+
+    // For a caller that bound the image library itself (a tool or a test): the instance
+    // takes over the load and releases it as if its own binding had made it.
+    void adopt_image_library(host::ModuleHandle library) noexcept;
+
+    static constexpr std::uint32_t kImagePiece = 65535;
+
     bool job_set() const noexcept { return job_set_; }
     bool nt_platform() const noexcept { return nt_platform_; }
     std::uint32_t page_count() const noexcept { return page_count_; }
@@ -47,6 +66,7 @@ public:
 
 private:
     void bind_image_library() noexcept;
+    Result deliver_piece(std::uint8_t* out, std::uint32_t* length) noexcept;
 
     host::ModuleHandle own_module_;
     host::ModuleHandle image_library_ = nullptr;

@@ -50,3 +50,29 @@ M3_EXPORT std::int32_t GetPageHeader(std::uint8_t* buffer, std::uint32_t* length
 M3_EXPORT std::int32_t GetPageEnd(std::uint8_t* buffer, std::uint32_t* length) {
     return guarded([&] { return g_library.get_page_end(buffer, length); });
 }
+
+M3_EXPORT std::int32_t CacheBandData(const m3::BandInfo* band) {
+    return guarded([&] { return g_library.cache_band_data(band); });
+}
+
+M3_EXPORT std::int32_t ConvertPageData() {
+    return guarded([&] { return g_library.convert_page_data(); });
+}
+
+M3_EXPORT std::int32_t GetImageData(std::uint8_t* buffer, std::uint32_t* length) {
+    return guarded([&] { return g_library.get_image_data(buffer, length); });
+}
+
+M3_EXPORT std::int32_t GetHeadImageData(std::uint8_t* buffer, std::uint32_t* total, std::uint32_t* length) {
+    return guarded([&] { return g_library.get_head_image_data(buffer, total, length); });
+}
+
+M3_EXPORT std::int32_t GetNextImageData(std::uint8_t* buffer, std::uint32_t* length) {
+    return guarded([&] { return g_library.get_next_image_data(buffer, length); });
+}
+
+// Nothing of use to report; 1 always.
+M3_EXPORT std::int32_t FreeBuffer() {
+    g_library.free_buffer();
+    return 1;
+}

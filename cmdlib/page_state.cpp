@@ -8,7 +8,12 @@ Result PageState::start(const JobPageInfo& caller_record, const JobPageInfo& cop
         converted.release();
     }
     const SizePair image = caller_record.ImageSize;
-    const auto page_bytes = buffer_size(image.Width, image.Height, kPageBytesPerPixel);
+    // The YCbCr page rows hold the width rounded up to even: for a one-pixel-wide page
+    // that is more than its RGB rows, and the conversion runs in this buffer.
+    auto page_bytes = buffer_size(image.Width, image.Height, kPageBytesPerPixel);
+    if (page_bytes && copy.ImageSize.Width == 1) {
+        page_bytes = buffer_size(2, copy.ImageSize.Height, 2);
+    }
     const bool page_ok = page_bytes && page.allocate(*page_bytes, kWhite);
     width = copy.ImageSize.Width;
     height = copy.ImageSize.Height;
@@ -17,6 +22,7 @@ Result PageState::start(const JobPageInfo& caller_record, const JobPageInfo& cop
     fill = 0;
 
     line_buffer.release();
+    turned_rows.release();
     work_buffer.release();
     const auto work_bytes = buffer_size(image.Width, kWorkBytesPerPixel);
     const bool work_ok = work_bytes && work_buffer.allocate(*work_bytes, 0);
@@ -29,6 +35,7 @@ Result PageState::start(const JobPageInfo& caller_record, const JobPageInfo& cop
 void PageState::release() noexcept {
     page.release();
     line_buffer.release();
+    turned_rows.release();
     work_buffer.release();
     converted.release();
     fill = 0;

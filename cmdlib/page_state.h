@@ -33,7 +33,7 @@ struct ConvertedImage {
 };
 
 struct PageState {
-    ByteBuffer page;                  // W × H × 3, white when the page starts
+    ByteBuffer page;                  // W × H × 3 (at least its YCbCr size), white at the start
     std::int32_t width = 0;           // W and H of the library's (portrait) copy
     std::int32_t height = 0;
     std::size_t row_length = 0;       // W × 3
@@ -41,7 +41,11 @@ struct PageState {
     std::size_t fill = 0;             // bytes of the page buffer placed so far
     std::int64_t rows_received = 0;
     std::uint32_t band_flags = 0;
+    std::uint32_t band_tag = 0;       // of the last band, kept but not used
+    std::uint16_t band_mark1 = 0;
+    std::uint16_t band_mark2 = 0;
     ByteBuffer line_buffer;           // the resizer's carry line, made on first use
+    ByteBuffer turned_rows;           // a few turned rows of a landscape band being scaled
     ByteBuffer work_buffer;           // ImageSize width × 6 of the caller's record
     ConvertedImage converted;
 

@@ -84,12 +84,13 @@ protected:
     Exports x_;
 };
 
-TEST_F(CommandModuleTest, ExportsTheJobAndPageCallsOnly) {
+TEST_F(CommandModuleTest, ExportsTheJobPageBandAndImageCalls) {
     load();
-    for (const char* absent : {"CacheBandData", "ConvertPageData", "GetHeadImageData", "GetNextImageData",
-                               "GetImageData", "FreeBuffer", "ShowPreview"}) {
-        EXPECT_EQ(host::find_export(module_, absent), nullptr) << absent;
+    for (const char* present : {"CacheBandData", "ConvertPageData", "GetHeadImageData", "GetNextImageData",
+                                "GetImageData", "FreeBuffer"}) {
+        EXPECT_NE(host::find_export(module_, present), nullptr) << present;
     }
+    EXPECT_EQ(host::find_export(module_, "ShowPreview"), nullptr);
 }
 
 TEST_F(CommandModuleTest, AJobThroughTheExports) {
