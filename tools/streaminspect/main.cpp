@@ -2,6 +2,7 @@
 //
 //   m3inspect [--quiet] [--png-prefix PREFIX] STREAM-FILE
 //
+// STREAM-FILE "-" reads the stream from standard input.
 // Lists every page's job-language lines, TIFF entries, image extent and page end, then
 // every fault with its byte offset. With --png-prefix each page's image is decoded to
 // PREFIX-<page>.png (pages counted from 1). --quiet prints only the faults and the
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -42,6 +44,11 @@ int usage_error(const std::string& message) {
 }
 
 std::optional<std::vector<std::uint8_t>> read_file(const fs::path& file) {
+    if (file == "-") {
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) return std::nullopt;
+        return bytes;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -86,7 +93,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--help" || arg == "-h") {
             std::printf("usage: m3inspect [--quiet] [--png-prefix PREFIX] STREAM-FILE\n");
             return kSound;
-        } else if (!arg.starts_with("-") && options.input.empty()) {
+        } else if ((arg == "-" || !arg.starts_with("-")) && options.input.empty()) {
             options.input = argv[i];
         } else {
             return usage_error("unknown or incomplete argument '" + std::string(arg) + "'");
