@@ -239,6 +239,11 @@ int reset_pdev(void* old_instance, void* new_instance) {
         host::set_last_error(host::kErrorInvalidParameter);
         return 0;
     }
+    if (old_d == new_d) {
+        // Nothing moves; handing the bindings to itself would release them.
+        flush_output(*old_d);
+        return 1;
+    }
     new_d->saved_devmode = old_d->devmode;
     if ((old_d->flags & kDocStarted) != 0) {
         new_d->saved_devmode = old_d->saved_devmode;
