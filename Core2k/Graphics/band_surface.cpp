@@ -117,6 +117,8 @@ void disable_surface(void* instance) {
         EngDeleteSurface(d->surface);
         d->surface = nullptr;
     }
+    // The abort check must not reach a surface that is gone.
+    d->current_surface = nullptr;
 }
 
 int start_banding(SURFOBJ* surface, EngPoint* origin) {
