@@ -38,7 +38,7 @@ PlaneKernel::PlaneKernel(const Job& job, const std::vector<Tap>& columns, std::u
         }
         sums_.resize(std::size_t{source_columns_} * channels_);
         prefix_.resize((std::size_t{source_columns_} + 1) * channels_);
-        max_span_ = *std::max_element(span_.begin(), span_.end());
+        max_span_ = span_.empty() ? 0 : *std::max_element(span_.begin(), span_.end());
     }
 }
 

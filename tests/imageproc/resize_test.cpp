@@ -456,6 +456,21 @@ TEST(ResizeRefuseTest, ABlockWithoutOutputRowsOnlyCarriesItsLastRow) {
     EXPECT_EQ(carry, img.bytes);
 }
 
+TEST(ResizeRefuseTest, NoColumnsToProduceWritesNothing) {
+    for (std::uint32_t th : {3u, 12u}) {  // box and bilinear
+        const Image img = make_image(20, 8, 3, 3);
+        ResizeSource s = source_of(img, kFormatRgb);
+        ResizeTarget t = target_of(4, th, kFormatRgb);
+        ASSERT_EQ(plan_resize(s, t), IMGPROC_OK);
+        t.SpanX = 0;
+        Guarded out(64, 0x42);
+        t.Output = out.data();
+        EXPECT_EQ(resize(s, t), IMGPROC_OK);
+        EXPECT_EQ(t.OutputBytes, 0u);
+        EXPECT_EQ(out.contents(), Bytes(64, 0x42));
+    }
+}
+
 TEST(ResizeRefuseTest, ZeroSizesAreBadSizes) {
     ResizeSource s{};
     s.Format = kFormatRgb;
