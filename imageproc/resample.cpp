@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "imageproc/kernel_clones.h"
+#include "imageproc/resample_wide.h"
 
 namespace m3::imageproc::resize_detail {
-namespace {
-
-}  // namespace
 
 PlaneKernel::PlaneKernel(const Job& job, const std::vector<Tap>& columns, std::uint32_t channels,
                          std::uint32_t source_columns)
@@ -25,9 +23,20 @@ PlaneKernel::PlaneKernel(const Job& job, const std::vector<Tap>& columns, std::u
             column_first_.push_back(static_cast<std::int32_t>(t.first * channels));
             column_step_.push_back(static_cast<std::int32_t>((t.next - t.first) * channels));
             column_weight_.push_back(static_cast<std::int32_t>(t.weight));
+            weight_lanes_.insert(weight_lanes_.end(), kSlots, weight_lane(t.weight));
         }
-        cached_[0].resize(samples_);
-        cached_[1].resize(samples_);
+        if (channels_ <= kSlots && wide_kernels_available()) {
+            // The wide kernel reads a word holding both source pixels: only where the
+            // neighbour is the next pixel and the word fits the line (the leading columns).
+            const std::int64_t line_bytes = std::int64_t{source_columns_} * channels_;
+            while (wide_columns_ < columns.size() && column_step_[wide_columns_] == std::int32_t(channels_) &&
+                   std::int64_t{column_first_[wide_columns_]} + kWordBytes <= line_bytes) {
+                ++wide_columns_;
+            }
+            wide_columns_ -= wide_columns_ % kWidePixels;
+        }
+        cached_[0].resize(samples_ + kWideSlack);
+        cached_[1].resize(samples_ + kWideSlack);
     }
     if (job_.method == Method::Box) {
         span_.resize(columns.size());
@@ -63,12 +72,20 @@ void interpolate_line(const std::uint8_t* __restrict line, const std::int32_t* _
 }  // namespace
 
 void PlaneKernel::horizontal(const std::uint8_t* line, std::uint8_t* out) {
-    const std::size_t columns = column_first_.size();
+    const std::size_t done = wide_columns_;
+    if (done > 0) {
+        interpolate_line_wide(channels_, line, column_first_.data(), weight_lanes_.data(), done, out);
+    }
+    const std::size_t columns = column_first_.size() - done;
+    const std::int32_t* first = column_first_.data() + done;
+    const std::int32_t* step = column_step_.data() + done;
+    const std::int32_t* weight = column_weight_.data() + done;
+    out += done * channels_;
     switch (channels_) {
-        case 1: return interpolate_line<1>(line, column_first_.data(), column_step_.data(), column_weight_.data(), columns, out);
-        case 2: return interpolate_line<2>(line, column_first_.data(), column_step_.data(), column_weight_.data(), columns, out);
-        case 3: return interpolate_line<3>(line, column_first_.data(), column_step_.data(), column_weight_.data(), columns, out);
-        default: return interpolate_line<4>(line, column_first_.data(), column_step_.data(), column_weight_.data(), columns, out);
+        case 1: return interpolate_line<1>(line, first, step, weight, columns, out);
+        case 2: return interpolate_line<2>(line, first, step, weight, columns, out);
+        case 3: return interpolate_line<3>(line, first, step, weight, columns, out);
+        default: return interpolate_line<4>(line, first, step, weight, columns, out);
     }
 }
 

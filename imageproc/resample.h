@@ -46,6 +46,8 @@ private:
     std::vector<std::int32_t> first_;         // per sample: index of its first source sample
     // Bilinear, per column: first source sample, distance to the neighbour's, its weight.
     std::vector<std::int32_t> column_first_, column_step_, column_weight_;
+    std::vector<std::int16_t> weight_lanes_;  // the weights as the wide kernel loads them
+    std::size_t wide_columns_ = 0;            // leading columns the wide kernel takes
     std::vector<std::uint32_t> span_;         // per column (box): source columns in its range
     std::vector<std::uint8_t> written_;       // per column
     bool all_written_ = true;
