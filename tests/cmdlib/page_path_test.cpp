@@ -13,6 +13,7 @@
 #include "cmdlib/image_library.h"
 #include "cmdlib/page_conversion.h"
 #include "host/modules.h"
+#include "host/version.h"
 #include "page_fixtures.h"
 #include "stream_fixtures.h"
 #include "support/temp_root.h"
@@ -147,7 +148,8 @@ class ScaledPageTest : public PagePathTest,
                        public ::testing::WithParamInterface<std::tuple<ScaledCase, std::int16_t>> {};
 
 TEST_P(ScaledPageTest, ResizedRowsArePlacedCentred) {
-    const auto& [c, orientation] = GetParam();
+    const ScaledCase& c = std::get<0>(GetParam());
+    const std::int16_t orientation = std::get<1>(GetParam());
     bind_image_library();
     const Picture source(c.source.Width, c.source.Height,
                          [&](int x, int y) { return m3test::block_colour(x, y, c.factor_x, c.factor_y); });
@@ -363,6 +365,52 @@ TEST_F(PagePathTest, FittedPagesAreProcessedInTheirRegionOnly) {
         EXPECT_EQ((std::array{r.x, r.y, r.width, r.height}),
                   (std::array{c.region.x, c.region.y, c.region.width, c.region.height}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// On the older platform family the page comes as one band in B, G, R order.
+class ConsumerPlatformTest : public PagePathTest {
+protected:
+    void SetUp() override {
+        host::VersionInfo consumer;
+        consumer.platform_id = host::kPlatformConsumer;
+        host::set_version_info(consumer);
+        PagePathTest::SetUp();
+        ASSERT_FALSE(lib_.nt_platform());
+    }
+    void TearDown() override { host::set_version_info(host::VersionInfo{}); }
+};
+
+TEST_F(ConsumerPlatformTest, OneBandHoldsTheWholePage) {
+    const Picture tall(24, 40, [](int x, int y) { return m3test::block_colour(x, y); });
+    start({.orientation = 1, .source = {20, 30}, .image = {20, 30}});
+    ASSERT_EQ(send(tall), Result::Ok);  // its first 30 rows, 20 pixels each
+    EXPECT_TRUE(page_is(page(), [&](int x, int y) { return tall.at(x, y); }));
+
+    // Landscape: the last 30 turned rows (the band's right columns) fill the page.
+    const Picture wide(40, 24, [](int x, int y) { return m3test::block_colour(x, y); });
+    start({.orientation = 2, .source = {30, 20}, .image = {30, 20}});
+    ASSERT_EQ(send(wide), Result::Ok);
+    EXPECT_TRUE(page_is(page(), [&](int x, int y) { return wide.at(10 + y, 23 - 4 - x); }));
+    EXPECT_EQ(send(Picture(29, 24)), Result::BufferFull);
+}
+
+TEST_F(ConsumerPlatformTest, PagesAreConvertedFromBgr) {
+    bind_image_library();
+    const Picture band(16, 8, [](int x, int y) { return m3test::block_colour(x, y); });
+    start({.orientation = 1, .source = {16, 8}, .image = {16, 8}});
+    ASSERT_EQ(send(band), Result::Ok);
+    ASSERT_EQ(lib_.convert_page_data(), Result::Ok);
+    Picture swapped(16, 8, [&](int x, int y) {
+        const Rgb c = band.at(x, y);
+        return Rgb{c.b, c.g, c.r};
+    });
+    const auto converted = lib_.page_state().converted.storage.bytes();
+    EXPECT_TRUE(m3test::same_bytes(m3test::Bytes(converted.begin(), converted.end()),
+                                   m3test::ycc422(swapped.pixels.data(), 16, 8)));
 }
 
 }  // namespace
