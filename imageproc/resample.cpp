@@ -89,12 +89,19 @@ void PlaneKernel::horizontal(const std::uint8_t* line, std::uint8_t* out) {
     }
 }
 
+// h0 + (((h1 - h0) x fy) >> 16) in 16-bit lanes, which the vectoriser turns into a
+// high-half multiply: for fy >= 32768 the same value is h1 + (((h1 - h0) x (fy - 65536)) >> 16),
+// so the weight always fits a signed 16-bit number.
 M3_KERNEL_CLONES void PlaneKernel::vertical(const std::uint8_t* __restrict h0, const std::uint8_t* __restrict h1,
                                             std::uint32_t fy, std::uint8_t* __restrict out) const {
-    const std::int32_t f = static_cast<std::int32_t>(fy);
+    const bool upper_half = fy >= kOne / 2;
+    const std::int16_t w = static_cast<std::int16_t>(upper_half ? std::int32_t(fy) - std::int32_t(kOne) : std::int32_t(fy));
+    const std::uint8_t* __restrict base = upper_half ? h1 : h0;
     const std::size_t n = samples_;  // a local: stores through a byte pointer could alias a member
     for (std::size_t i = 0; i < n; ++i) {
-        out[i] = static_cast<std::uint8_t>(h0[i] + (((h1[i] - h0[i]) * f) >> kFractionBits));
+        const std::int16_t d = static_cast<std::int16_t>(h1[i] - h0[i]);
+        const std::int16_t high = static_cast<std::int16_t>((std::int32_t{d} * w) >> kFractionBits);
+        out[i] = static_cast<std::uint8_t>(base[i] + high);
     }
 }
 
