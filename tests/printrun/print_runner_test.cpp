@@ -53,3 +53,223 @@ TEST(PrintRunnerTest, ThreePagesReachThePort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrintRunnerTest, NoPagesWriteNoBytes) {
+    PrintRoot root;
+    auto printed = printrun::print_document(PrintRoot::kPrinter, m3test::postcard_devmode(), document_of(0));
+    ASSERT_TRUE(printed) << printed.message();
+    EXPECT_EQ(root.port_contents().value_or(""), "");
+    EXPECT_TRUE(root.spool_files().empty());
+}
+
+TEST(PrintRunnerTest, WithoutCommandLibraryEveryPageCompletesWithNoBytes) {
+    PrintRoot root(false);
+    auto printed = printrun::print_document(PrintRoot::kPrinter, m3test::postcard_devmode(), document_of(3));
+    ASSERT_TRUE(printed) << printed.message();
+    EXPECT_EQ(printed->pages.size(), 3u);
+    EXPECT_EQ(root.port_contents().value_or(""), "");
+}
+
+struct OriginCase {
+    const char* name;
+    std::int16_t paper;
+    std::int16_t orientation;
+    std::vector<EngPoint> origins;
+};
+
+class BandOriginTest : public ::testing::TestWithParam<OriginCase> {};
+
+TEST_P(BandOriginTest, PlaybackFollowsTheDriversOrigins) {
+    const OriginCase& c = GetParam();
+    PrintRoot root(false);
+    std::vector<std::pair<int, EngPoint>> seen;
+    printrun::SessionOptions options;
+    options.band_observer = [&](int page, EngPoint origin, const SURFOBJ&) { seen.emplace_back(page, origin); };
+    auto printed = printrun::print_document(PrintRoot::kPrinter, m3test::round_devmode(c.paper, c.orientation),
+                                            document_of(2), options);
+    ASSERT_TRUE(printed) << printed.message();
+    ASSERT_EQ(seen.size(), 2 * c.origins.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const EngPoint expected = c.origins[i % c.origins.size()];
+        EXPECT_EQ(seen[i].first, static_cast<int>(i / c.origins.size())) << i;
+        EXPECT_EQ(seen[i].second.x, expected.x) << i;
+        EXPECT_EQ(seen[i].second.y, expected.y) << i;
+    }
+    for (const auto& page : printed->pages) {
+        ASSERT_EQ(page.band_origins.size(), c.origins.size());
+        for (std::size_t i = 0; i < c.origins.size(); ++i) {
+            EXPECT_EQ(page.band_origins[i].x, c.origins[i].x);
+            EXPECT_EQ(page.band_origins[i].y, c.origins[i].y);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, BandOriginTest,
+                         ::testing::Values(OriginCase{"PortraitDownward", m3test::kPortraitPaper, m3::kPortrait,
+                                                      {{0, 0}, {0, 1504}}},
+                                           OriginCase{"LandscapeRightToLeft", m3test::kTurnedPaper, m3::kLandscape,
+                                                      {{992, 0}, {-16, 0}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Cancels the printer's job from another thread, the way a status monitor does.
+class Canceller {
+public:
+    Canceller()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              changed_.wait(lock, [this] { return requested_; });
+              const auto printer = spooler::open_printer(PrintRoot::kPrinter);
+              const auto jobs = spooler::enum_jobs(printer, 0, 8);
+              for (const auto& job : jobs.value_or(std::vector<spooler::JobInfo>{})) {
+                  cancelled_ += spooler::set_job(printer, job.job_id, spooler::JobCommand::Cancel) ? 1 : 0;
+              }
+              spooler::close_printer(printer);
+              done_ = true;
+              changed_.notify_all();
+          }) {}
+    ~Canceller() {
+        request_and_wait();
+        thread_.join();
+    }
+    // Asks the other thread to cancel and waits until it did.
+    void request_and_wait() {
+        std::unique_lock lock(mutex_);
+        requested_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return done_; });
+    }
+    int cancelled() const { return cancelled_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool requested_ = false;
+    bool done_ = false;
+    int cancelled_ = 0;
+    std::thread thread_;
+};
+
+TEST(PrintRunnerCancelTest, CancelDuringAPageDeliversNothing) {
+    PrintRoot root;
+    Canceller canceller;
+    printrun::SessionOptions options;
+    // The first page is spooled completely; the cancel comes in the middle of the second.
+    options.band_observer = [&](int page, EngPoint, const SURFOBJ&) {
+        if (page == 1) {
+            canceller.request_and_wait();
+        }
+    };
+    auto printed = printrun::print_document(PrintRoot::kPrinter, m3test::postcard_devmode(), document_of(3), options);
+    ASSERT_FALSE(printed);
+    EXPECT_NE(printed.message().find("cancelled"), std::string::npos) << printed.message();
+    EXPECT_EQ(canceller.cancelled(), 1);
+    EXPECT_FALSE(root.port_contents()) << "a cancelled job reached the port";
+    EXPECT_TRUE(root.spool_files().empty());
+    const auto printer = spooler::open_printer(PrintRoot::kPrinter);
+    EXPECT_TRUE(spooler::enum_jobs(printer, 0, 8).value_or(std::vector<spooler::JobInfo>{1}).empty());
+    spooler::close_printer(printer);
+}
+
+TEST(PrintRunnerCancelTest, CancelAfterTheLastPageDeliversNothing) {
+    PrintRoot root;
+    Canceller canceller;
+    auto session = printrun::PrintSession::open(PrintRoot::kPrinter, m3test::postcard_devmode());
+    ASSERT_TRUE(session) << session.message();
+    ASSERT_TRUE((*session)->start_doc(u"late"));
+    for (int i = 0; i < 2; ++i) {
+        auto page = (*session)->print_page(grey_page());
+        ASSERT_TRUE(page) << page.message();
+    }
+    canceller.request_and_wait();
+    const auto ended = (*session)->end_doc();
+    ASSERT_FALSE(ended);
+    EXPECT_NE(ended.message().find("cancelled"), std::string::npos) << ended.message();
+    EXPECT_FALSE((*session)->in_document());
+    EXPECT_FALSE(root.port_contents());
+    EXPECT_TRUE(root.spool_files().empty());
+    // The session stays usable for the next document.
+    ASSERT_TRUE((*session)->start_doc(u"again"));
+    ASSERT_TRUE((*session)->print_page(grey_page()));
+    ASSERT_TRUE((*session)->end_doc());
+    EXPECT_EQ(count_of(root.port_contents().value_or(""), "PAGE END"), 1u);
+}
+
+TEST(PrintRunnerErrorTest, FailuresComeBackWithTheirReason) {
+    struct Case {
+        const char* name;
+        const char* printers_ini;  // empty: the root's own
+        std::u16string printer;
+        std::u16string driver_file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown printer", "", u"Nobody", u"", "printer \"Nobody\" cannot be opened"},
+        {"missing driver file", "", PrintRoot::kPrinter, u"NOSUCH.DLL", "NOSUCH.DLL\" cannot be loaded"},
+        {"driver named by the printer", "[Printer M3 Photo]\nPort = C:\\out\\photo.prn\nDriver = OTHER.DLL\n",
+         PrintRoot::kPrinter, u"", "OTHER.DLL\" cannot be loaded"},
+        {"a module that is no driver", "", PrintRoot::kPrinter, u"M3KVSPEC.DLL", "exports no DrvEnableDriver"},
+        {"port that asks for a file", "[Printer M3 Photo]\nPort = FILE:\nDriver = M3 Photo Driver\n",
+         PrintRoot::kPrinter, u"", "the spooler started no job"},
+    };
+    for (const Case& c : cases) {
+        PrintRoot root;
+        if (*c.printers_ini != '\0') {
+            root.write_file("C/WINDOWS/system32/spool", "printers.ini", c.printers_ini);
+            spooler::reset_spooler();
+        }
+        printrun::SessionOptions options;
+        options.driver_file = c.driver_file;
+        auto printed = printrun::print_document(c.printer, m3test::postcard_devmode(), document_of(1), options);
+        ASSERT_FALSE(printed) << c.name;
+        EXPECT_NE(printed.message().find(c.message), std::string::npos) << c.name << ": " << printed.message();
+        EXPECT_FALSE(root.port_contents()) << c.name;
+        EXPECT_TRUE(root.spool_files().empty()) << c.name;
+    }
+}
+
+TEST(PrintRunnerErrorTest, AnUndrawablePageIsRefusedBeforeTheDriverSeesIt) {
+    PrintRoot root;
+    auto session = printrun::PrintSession::open(PrintRoot::kPrinter, m3test::postcard_devmode());
+    ASSERT_TRUE(session) << session.message();
+    ASSERT_TRUE((*session)->start_doc(u"broken"));
+    Page broken;
+    broken.ops.push_back(printrun::DrawImage{{4, 4, std::vector<std::uint8_t>(47)}, {0, 0, 100, 100}});
+    auto refused = (*session)->print_page(broken);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.message().find("holds 47 bytes, not 48"), std::string::npos) << refused.message();
+    // The document goes on without the refused page.
+    EXPECT_TRUE((*session)->in_document());
+    ASSERT_TRUE((*session)->print_page(grey_page()));
+    ASSERT_TRUE((*session)->end_doc());
+    EXPECT_EQ(count_of(root.port_contents().value_or(""), "PAGE END"), 1u);
+}
+
+TEST(PrintRunnerEscapeTest, EscapesReachTheDriver) {
+    PrintRoot root;
+    auto session = printrun::PrintSession::open(PrintRoot::kPrinter, m3test::postcard_devmode());
+    ASSERT_TRUE(session) << session.message();
+    struct Case {
+        const char* name;
+        std::uint32_t escape;
+        std::vector<std::uint8_t> input;
+        std::uint32_t output_size;
+        std::uint32_t result;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"query for the private escape", 8, {0x30, 0x75}, 0, 1, ""},
+        {"query for another escape", 8, {4, 0}, 0, 0, ""},
+        {"signature", 30000, {2, 0, 4, 0, 1, 0}, 4, 1, "DLPP"},
+        {"signature into 3 bytes", 30000, {2, 0, 3, 0, 1, 0}, 3, 0, std::string(3, '\0')},
+        {"unknown escape", 4242, {}, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const auto answer = (*session)->escape(c.escape, c.input, c.output_size);
+        EXPECT_EQ(answer.result, c.result) << c.name;
+        EXPECT_EQ(std::string(answer.output.begin(), answer.output.end()), c.output) << c.name;
+    }
+}
+
+}  // namespace
