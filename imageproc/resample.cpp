@@ -46,7 +46,7 @@ PlaneKernel::PlaneKernel(const Job& job, const std::vector<Tap>& columns, std::u
             all_written_ = all_written_ && written_[x];
         }
         sums_.resize(std::size_t{source_columns_} * channels_);
-        prefix_.resize((std::size_t{source_columns_} + 1) * channels_);
+        window_.resize(samples_);
         max_span_ = span_.empty() ? 0 : *std::max_element(span_.begin(), span_.end());
     }
 }
@@ -109,88 +109,6 @@ void PlaneKernel::gather(const std::uint8_t* line, std::uint8_t* out) const {
     const std::int32_t* first = first_.data();
     const std::size_t n = samples_;
     for (std::size_t i = 0; i < n; ++i) out[i] = line[first[i]];
-}
-
-M3_KERNEL_CLONES void PlaneKernel::accumulate(const std::uint8_t* __restrict line) {
-    std::uint32_t* __restrict sums = sums_.data();
-    const std::size_t n = sums_.size();
-    for (std::size_t i = 0; i < n; ++i) sums[i] += line[i];
-}
-
-const std::vector<std::uint64_t>& PlaneKernel::reciprocals(std::uint32_t rows) {
-    auto [it, added] = reciprocals_.try_emplace(rows);
-    if (added) {
-        it->second.resize(span_.size());
-        for (std::size_t x = 0; x < span_.size(); ++x) {
-            const std::uint64_t count = std::uint64_t{rows} * span_[x];
-            it->second[x] = count == 0 ? 0 : mean_factor(count);
-        }
-    }
-    return it->second;
-}
-
-namespace {
-
-// Means over each output column's range from running sums of the column sums (C samples
-// a pixel): the sum of columns [c, d) is prefix[d] - prefix[c].
-template <std::uint32_t C>
-void column_means(const std::uint32_t* __restrict prefix, const std::int32_t* __restrict first,
-                  const std::uint32_t* __restrict span, const std::uint64_t* __restrict inverse, std::size_t columns,
-                  std::uint8_t* __restrict out) {
-    for (std::size_t x = 0; x < columns; ++x) {
-        const std::uint32_t* lo = prefix + first[x * C];
-        const std::uint32_t* hi = lo + span[x] * C;
-        for (std::uint32_t k = 0; k < C; ++k) {
-            out[x * C + k] = static_cast<std::uint8_t>(mean_by_factor(hi[k] - lo[k], inverse[x]));
-        }
-    }
-}
-
-// prefix[c] = sums of columns [0, c), C samples a pixel; the running sums stay in registers.
-template <std::uint32_t C>
-void running_sums(const std::uint32_t* __restrict sums, std::size_t columns, std::uint32_t* __restrict prefix) {
-    std::uint32_t running[C] = {};
-    for (std::uint32_t k = 0; k < C; ++k) prefix[k] = 0;
-    for (std::size_t x = 0; x < columns; ++x) {
-        for (std::uint32_t k = 0; k < C; ++k) {
-            running[k] += sums[x * C + k];
-            prefix[(x + 1) * C + k] = running[k];
-        }
-    }
-}
-
-}  // namespace
-
-void PlaneKernel::box_means(std::uint32_t rows, std::uint8_t* out) {
-    const std::uint32_t c = channels_;
-    std::uint32_t* prefix = prefix_.data();
-    switch (c) {
-        case 1: running_sums<1>(sums_.data(), source_columns_, prefix); break;
-        case 2: running_sums<2>(sums_.data(), source_columns_, prefix); break;
-        case 3: running_sums<3>(sums_.data(), source_columns_, prefix); break;
-        default: running_sums<4>(sums_.data(), source_columns_, prefix); break;
-    }
-
-    const std::size_t columns = span_.size();
-    if (std::uint64_t{rows} * max_span_ > kMaxReciprocalCount) {  // means too large to divide by multiplying
-        for (std::size_t x = 0; x < columns; ++x) {
-            if (span_[x] == 0) continue;
-            for (std::uint32_t k = 0; k < c; ++k) {
-                const std::size_t lo = static_cast<std::size_t>(first_[x * c]) + k;
-                const std::uint32_t sum = prefix[lo + span_[x] * c] - prefix[lo];
-                out[x * c + k] = static_cast<std::uint8_t>(sum / (std::uint64_t{rows} * span_[x]));
-            }
-        }
-        return;
-    }
-    // Columns with an empty range get 0 here; they are never copied out.
-    const std::uint64_t* inverse = reciprocals(rows).data();
-    switch (c) {
-        case 1: return column_means<1>(prefix, first_.data(), span_.data(), inverse, columns, out);
-        case 2: return column_means<2>(prefix, first_.data(), span_.data(), inverse, columns, out);
-        case 3: return column_means<3>(prefix, first_.data(), span_.data(), inverse, columns, out);
-        default: return column_means<4>(prefix, first_.data(), span_.data(), inverse, columns, out);
-    }
 }
 
 }  // namespace m3::imageproc::resize_detail

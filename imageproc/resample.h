@@ -35,9 +35,11 @@ private:
     void horizontal(const std::uint8_t* line, std::uint8_t* out);
     void vertical(const std::uint8_t* h0, const std::uint8_t* h1, std::uint32_t fy, std::uint8_t* out) const;
     void gather(const std::uint8_t* line, std::uint8_t* out) const;
+    void start_sums(const std::uint8_t* line);
     void accumulate(const std::uint8_t* line);
     void box_means(std::uint32_t rows, std::uint8_t* out);
-    const std::vector<std::uint64_t>& reciprocals(std::uint32_t rows);
+    struct Reciprocals;
+    const Reciprocals& reciprocals(std::uint32_t rows);
 
     const Job& job_;
     std::uint32_t channels_;
@@ -55,11 +57,15 @@ private:
     // Bilinear: two source rows already interpolated horizontally.
     std::vector<std::uint8_t> cached_[2];
     std::int64_t cached_row_[2] = {-1, -1};
-    // Box: column sums over the row range, and reciprocals of the sample counts by the
-    // number of rows in the range.
-    std::vector<std::uint32_t> sums_, prefix_;
+    // Box: column sums over the row range, their sums over each output column's range,
+    // and per output sample the factor m of mean_by_factor as m = whole x 2^32 + low
+    // (whole is 0 or 1, kept as a mask), by the number of rows in the range.
+    std::vector<std::uint32_t> sums_, window_;
     std::uint32_t max_span_ = 0;
-    std::map<std::uint32_t, std::vector<std::uint64_t>> reciprocals_;
+    struct Reciprocals {
+        std::vector<std::uint32_t> low, whole_mask;
+    };
+    std::map<std::uint32_t, Reciprocals> reciprocals_;
 };
 
 template <typename LineFn>
@@ -91,8 +97,8 @@ bool PlaneKernel::build_row(std::uint32_t y, LineFn&& line, std::uint8_t* out) {
         }
         case Method::Box: {
             if (t.next <= t.first) return false;
-            std::fill(sums_.begin(), sums_.end(), 0u);
-            for (std::uint32_t r = t.first; r < t.next; ++r) accumulate(line(r));
+            start_sums(line(t.first));
+            for (std::uint32_t r = t.first + 1; r < t.next; ++r) accumulate(line(r));
             box_means(t.next - t.first, out);
             return true;
         }

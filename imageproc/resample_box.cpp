@@ -1,0 +1,89 @@
+// Box averaging of one plane: column sums over the output row's source rows, their sums
+// over each output column's source columns, and the truncated means.
+#include "imageproc/kernel_clones.h"
+#include "imageproc/resample.h"
+
+namespace m3::imageproc::resize_detail {
+
+M3_KERNEL_CLONES void PlaneKernel::start_sums(const std::uint8_t* __restrict line) {
+    std::uint32_t* __restrict sums = sums_.data();
+    const std::size_t n = sums_.size();
+    for (std::size_t i = 0; i < n; ++i) sums[i] = line[i];
+}
+
+M3_KERNEL_CLONES void PlaneKernel::accumulate(const std::uint8_t* __restrict line) {
+    std::uint32_t* __restrict sums = sums_.data();
+    const std::size_t n = sums_.size();
+    for (std::size_t i = 0; i < n; ++i) sums[i] += line[i];
+}
+
+const PlaneKernel::Reciprocals& PlaneKernel::reciprocals(std::uint32_t rows) {
+    auto [it, added] = reciprocals_.try_emplace(rows);
+    if (added) {
+        Reciprocals& r = it->second;
+        r.low.resize(samples_);
+        r.whole_mask.resize(samples_);
+        for (std::size_t x = 0; x < span_.size(); ++x) {
+            const std::uint64_t count = std::uint64_t{rows} * span_[x];
+            const std::uint64_t factor = count == 0 ? 0 : mean_factor(count);  // empty columns: 0, never copied out
+            for (std::uint32_t k = 0; k < channels_; ++k) {
+                r.low[x * channels_ + k] = static_cast<std::uint32_t>(factor);
+                r.whole_mask[x * channels_ + k] = (factor >> 32) != 0 ? 0xFFFFFFFFu : 0u;
+            }
+        }
+    }
+    return it->second;
+}
+
+namespace {
+
+// The sums of each output column's source columns [c, c + span), C samples a pixel.
+template <std::uint32_t C>
+void window_sums(const std::uint32_t* __restrict sums, const std::int32_t* __restrict first,
+                 const std::uint32_t* __restrict span, std::size_t columns, std::uint32_t* __restrict window) {
+    for (std::size_t x = 0; x < columns; ++x) {
+        const std::uint32_t* p = sums + first[x * C];
+        std::uint32_t total[C] = {};
+        for (std::uint32_t j = 0; j < span[x]; ++j) {
+            for (std::uint32_t k = 0; k < C; ++k) total[k] += p[j * C + k];
+        }
+        for (std::uint32_t k = 0; k < C; ++k) window[x * C + k] = total[k];
+    }
+}
+
+// (sum x m) >> 32 with m = whole x 2^32 + low is ((sum x low) >> 32) + whole x sum.
+M3_KERNEL_CLONES void means_by_factor(const std::uint32_t* __restrict window, const std::uint32_t* __restrict low,
+                                      const std::uint32_t* __restrict whole_mask, std::size_t n,
+                                      std::uint8_t* __restrict out) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t part = static_cast<std::uint32_t>((std::uint64_t{window[i]} * low[i]) >> 32);
+        out[i] = static_cast<std::uint8_t>(part + (window[i] & whole_mask[i]));
+    }
+}
+
+}  // namespace
+
+void PlaneKernel::box_means(std::uint32_t rows, std::uint8_t* out) {
+    const std::uint32_t c = channels_;
+    const std::size_t columns = span_.size();
+    std::uint32_t* window = window_.data();
+    switch (c) {
+        case 1: window_sums<1>(sums_.data(), first_.data(), span_.data(), columns, window); break;
+        case 2: window_sums<2>(sums_.data(), first_.data(), span_.data(), columns, window); break;
+        case 3: window_sums<3>(sums_.data(), first_.data(), span_.data(), columns, window); break;
+        default: window_sums<4>(sums_.data(), first_.data(), span_.data(), columns, window); break;
+    }
+    if (std::uint64_t{rows} * max_span_ > kMaxReciprocalCount) {  // means too large to divide by multiplying
+        for (std::size_t x = 0; x < columns; ++x) {
+            if (span_[x] == 0) continue;
+            for (std::uint32_t k = 0; k < c; ++k) {
+                out[x * c + k] = static_cast<std::uint8_t>(window[x * c + k] / (std::uint64_t{rows} * span_[x]));
+            }
+        }
+        return;
+    }
+    const Reciprocals& r = reciprocals(rows);
+    means_by_factor(window, r.low.data(), r.whole_mask.data(), samples_, out);
+}
+
+}  // namespace m3::imageproc::resize_detail
