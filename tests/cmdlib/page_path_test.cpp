@@ -414,3 +414,44 @@ TEST_F(ConsumerPlatformTest, PagesAreConvertedFromBgr) {
 }
 
 }  // namespace
+
+namespace {
+
+// Page records and bands that disagree with each other in every way a broken caller
+// could make them: the library refuses or places them, never touches memory outside
+// the band or the page (the sanitizer builds watch), and never counts more than the
+// page holds.
+TEST_F(PagePathTest, InconsistentRecordsAndBandsStayInsideTheirBuffers) {
+    bind_image_library();
+    std::uint32_t seed = 2024;
+    auto next = [&](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+    };
+    for (int round = 0; round < 300; ++round) {
+        m3test::PageSpec spec;
+        spec.orientation = static_cast<std::int16_t>(next(1, 2));
+        spec.source = {next(-2, 70), next(-2, 70)};
+        spec.image = {next(1, 60), next(1, 60)};
+        spec.fitted = {next(-5, 90), next(-5, 90)};
+        spec.scaled = next(0, 1) == 1;
+        spec.aspect_ratio = static_cast<std::int16_t>(next(0, 1));
+        m3::JobPageInfo page = m3test::page_record(spec);
+        page.SourceArea16 = {page.SourceArea16.Width + next(-20, 20), page.SourceArea16.Height + next(-20, 20)};
+        if (lib_.set_page_info(&page, nullptr, nullptr) != Result::Ok) {
+            continue;
+        }
+        for (int band = next(1, 5); band > 0; --band) {
+            const Picture bits(next(1, 90), next(1, 90), Rgb{5, 6, 7});
+            const Result r = send(bits);
+            EXPECT_TRUE(r == Result::Ok || r == Result::BadArgument || r == Result::BufferFull) << int(r);
+            const auto& state = lib_.page_state();
+            ASSERT_LE(state.fill, std::size_t(state.width) * state.height * 3) << "round " << round;
+        }
+        if (next(0, 3) == 0) {
+            EXPECT_NE(lib_.convert_page_data(), Result::NoImageLibrary);
+        }
+    }
+}
+
+}  // namespace
