@@ -45,9 +45,23 @@ PlaneKernel::PlaneKernel(const Job& job, const std::vector<Tap>& columns, std::u
             written_[x] = span_[x] != 0;
             all_written_ = all_written_ && written_[x];
         }
-        sums_.resize(std::size_t{source_columns_} * channels_);
-        window_.resize(samples_);
         max_span_ = span_.empty() ? 0 : *std::max_element(span_.begin(), span_.end());
+        sum_count_ = std::size_t{source_columns_} * channels_;
+        window_.resize(samples_);
+        if (channels_ <= kSlots && max_span_ <= kMaxWideSpan && wide_kernels_available()) {
+            // Each wide store writes 32 bytes: only groups whose store stays inside the row.
+            const std::size_t row_bytes = samples_;
+            while (box_wide_columns_ + kWidePixels <= columns.size() &&
+                   box_wide_columns_ * channels_ + kWideSlack <= row_bytes) {
+                box_wide_columns_ += kWidePixels;
+            }
+            for (std::size_t x = 0; x < columns.size(); ++x) {
+                box_first_.push_back(first_[x * channels_]);
+                span_slots_.insert(span_slots_.end(), kSlots, span_[x]);
+            }
+        }
+        // The wide kernel reads kSlots sums at each of max_span pixels from a column's first.
+        sums_.resize(sum_count_ + std::size_t{max_span_} * channels_ + kSlots);
     }
 }
 

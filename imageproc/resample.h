@@ -61,9 +61,14 @@ private:
     // and per output sample the factor m of mean_by_factor as m = whole x 2^32 + low
     // (whole is 0 or 1, kept as a mask), by the number of rows in the range.
     std::vector<std::uint32_t> sums_, window_;
+    std::size_t sum_count_ = 0;               // sums_ past these are zero slack for the wide kernel
     std::uint32_t max_span_ = 0;
+    std::size_t box_wide_columns_ = 0;        // leading columns the wide kernel takes
+    std::vector<std::int32_t> box_first_;     // per column (wide): index of its first sum
+    std::vector<std::uint32_t> span_slots_;   // per column (wide): its span, kSlots times
     struct Reciprocals {
-        std::vector<std::uint32_t> low, whole_mask;
+        std::vector<std::uint32_t> low, whole_mask;         // per output sample
+        std::vector<std::uint32_t> low_slots, whole_slots;  // per column, kSlots times (wide)
     };
     std::map<std::uint32_t, Reciprocals> reciprocals_;
 };

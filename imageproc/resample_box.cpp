@@ -2,18 +2,19 @@
 // over each output column's source columns, and the truncated means.
 #include "imageproc/kernel_clones.h"
 #include "imageproc/resample.h"
+#include "imageproc/resample_wide.h"
 
 namespace m3::imageproc::resize_detail {
 
 M3_KERNEL_CLONES void PlaneKernel::start_sums(const std::uint8_t* __restrict line) {
     std::uint32_t* __restrict sums = sums_.data();
-    const std::size_t n = sums_.size();
+    const std::size_t n = sum_count_;
     for (std::size_t i = 0; i < n; ++i) sums[i] = line[i];
 }
 
 M3_KERNEL_CLONES void PlaneKernel::accumulate(const std::uint8_t* __restrict line) {
     std::uint32_t* __restrict sums = sums_.data();
-    const std::size_t n = sums_.size();
+    const std::size_t n = sum_count_;
     for (std::size_t i = 0; i < n; ++i) sums[i] += line[i];
 }
 
@@ -26,9 +27,15 @@ const PlaneKernel::Reciprocals& PlaneKernel::reciprocals(std::uint32_t rows) {
         for (std::size_t x = 0; x < span_.size(); ++x) {
             const std::uint64_t count = std::uint64_t{rows} * span_[x];
             const std::uint64_t factor = count == 0 ? 0 : mean_factor(count);  // empty columns: 0, never copied out
+            const std::uint32_t low = static_cast<std::uint32_t>(factor);
+            const std::uint32_t whole_mask = (factor >> 32) != 0 ? 0xFFFFFFFFu : 0u;
             for (std::uint32_t k = 0; k < channels_; ++k) {
-                r.low[x * channels_ + k] = static_cast<std::uint32_t>(factor);
-                r.whole_mask[x * channels_ + k] = (factor >> 32) != 0 ? 0xFFFFFFFFu : 0u;
+                r.low[x * channels_ + k] = low;
+                r.whole_mask[x * channels_ + k] = whole_mask;
+            }
+            if (box_wide_columns_ > 0) {
+                r.low_slots.insert(r.low_slots.end(), kSlots, low);
+                r.whole_slots.insert(r.whole_slots.end(), kSlots, whole_mask);
             }
         }
     }
@@ -67,13 +74,18 @@ void PlaneKernel::box_means(std::uint32_t rows, std::uint8_t* out) {
     const std::uint32_t c = channels_;
     const std::size_t columns = span_.size();
     std::uint32_t* window = window_.data();
-    switch (c) {
-        case 1: window_sums<1>(sums_.data(), first_.data(), span_.data(), columns, window); break;
-        case 2: window_sums<2>(sums_.data(), first_.data(), span_.data(), columns, window); break;
-        case 3: window_sums<3>(sums_.data(), first_.data(), span_.data(), columns, window); break;
-        default: window_sums<4>(sums_.data(), first_.data(), span_.data(), columns, window); break;
-    }
+    auto sum_windows = [&](std::size_t from) {
+        const std::int32_t* first = first_.data() + from * c;
+        const std::uint32_t* span = span_.data() + from;
+        switch (c) {
+            case 1: return window_sums<1>(sums_.data(), first, span, columns - from, window + from * c);
+            case 2: return window_sums<2>(sums_.data(), first, span, columns - from, window + from * c);
+            case 3: return window_sums<3>(sums_.data(), first, span, columns - from, window + from * c);
+            default: return window_sums<4>(sums_.data(), first, span, columns - from, window + from * c);
+        }
+    };
     if (std::uint64_t{rows} * max_span_ > kMaxReciprocalCount) {  // means too large to divide by multiplying
+        sum_windows(0);
         for (std::size_t x = 0; x < columns; ++x) {
             if (span_[x] == 0) continue;
             for (std::uint32_t k = 0; k < c; ++k) {
@@ -83,7 +95,14 @@ void PlaneKernel::box_means(std::uint32_t rows, std::uint8_t* out) {
         return;
     }
     const Reciprocals& r = reciprocals(rows);
-    means_by_factor(window, r.low.data(), r.whole_mask.data(), samples_, out);
+    const std::size_t done = box_wide_columns_;
+    if (done > 0) {
+        box_means_wide(c, sums_.data(), box_first_.data(), span_slots_.data(), r.low_slots.data(),
+                       r.whole_slots.data(), max_span_, done, out);
+    }
+    sum_windows(done);
+    const std::size_t from = done * c;
+    means_by_factor(window + from, r.low.data() + from, r.whole_mask.data() + from, samples_ - from, out + from);
 }
 
 }  // namespace m3::imageproc::resize_detail

@@ -98,6 +98,57 @@ __attribute__((target("avx2"))) void interpolate_avx2(const std::uint8_t* line, 
     }
 }
 
+// Two pixels' kSlots 32-bit values: pixel x in the low lane, pixel x + 4 in the high.
+__attribute__((target("avx2"))) inline __m256i two_pixels(const std::uint32_t* at_x, const std::uint32_t* at_x4) {
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at_x4), reinterpret_cast<const __m128i*>(at_x));
+}
+
+// (sum x m) >> 32 for m = whole x 2^32 + low in 32-bit lanes: the high halves of the
+// 64-bit products of the even and the odd lanes, plus the sum where whole is 1.
+__attribute__((target("avx2"))) inline __m256i mean_lanes(__m256i sum, __m256i low, __m256i whole_mask) {
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(sum, low), 32);
+    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(sum, 32), _mm256_srli_epi64(low, 32));
+    const __m256i high = _mm256_blend_epi32(even, odd, 0xAA);
+    return _mm256_add_epi32(high, _mm256_and_si256(sum, whole_mask));
+}
+
+// The means of pixels x and x + 4 (low and high lane).
+template <std::uint32_t C>
+__attribute__((target("avx2"))) inline __m256i box_pair(const std::uint32_t* sums, const std::int32_t* first,
+                                                        const std::uint32_t* span_slots, const std::uint32_t* low_slots,
+                                                        const std::uint32_t* whole_slots, std::uint32_t max_span,
+                                                        std::size_t x) {
+    const std::uint32_t* a = sums + first[x];
+    const std::uint32_t* b = sums + first[x + 4];
+    const __m256i span = two_pixels(span_slots + x * kSlots, span_slots + (x + 4) * kSlots);
+    __m256i total = _mm256_setzero_si256();
+    for (std::uint32_t j = 0; j < max_span; ++j) {
+        const __m256i inside = _mm256_cmpgt_epi32(span, _mm256_set1_epi32(static_cast<int>(j)));
+        total = _mm256_add_epi32(total, _mm256_and_si256(two_pixels(a + j * C, b + j * C), inside));
+    }
+    return mean_lanes(total, two_pixels(low_slots + x * kSlots, low_slots + (x + 4) * kSlots),
+                      two_pixels(whole_slots + x * kSlots, whole_slots + (x + 4) * kSlots));
+}
+
+template <std::uint32_t C>
+__attribute__((target("avx2"))) void box_means_avx2(const std::uint32_t* sums, const std::int32_t* first,
+                                                    const std::uint32_t* span_slots, const std::uint32_t* low_slots,
+                                                    const std::uint32_t* whole_slots, std::uint32_t max_span,
+                                                    std::size_t columns, std::uint8_t* out) {
+    const __m256i keep = keep_samples<C>();
+    const __m256i join = join_lanes<C>();
+    for (std::size_t x = 0; x < columns; x += kWidePixels) {
+        __m256i m[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            m[i] = box_pair<C>(sums, first, span_slots, low_slots, whole_slots, max_span, x + i);
+        }
+        // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7 as 16 bits, then 0..3 | 4..7 as bytes.
+        const __m256i pixels = _mm256_packus_epi16(_mm256_packus_epi32(m[0], m[1]), _mm256_packus_epi32(m[2], m[3]));
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, keep), join);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * C), packed);
+    }
+}
+
 }  // namespace
 
 bool wide_kernels_available() noexcept {
@@ -116,9 +167,24 @@ void interpolate_line_wide(std::uint32_t channels, const std::uint8_t* line, con
     }
 }
 
+void box_means_wide(std::uint32_t channels, const std::uint32_t* sums, const std::int32_t* first,
+                    const std::uint32_t* span_slots, const std::uint32_t* low_slots, const std::uint32_t* whole_slots,
+                    std::uint32_t max_span, std::size_t columns, std::uint8_t* out) {
+    switch (channels) {
+        case 1: return box_means_avx2<1>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
+        case 2: return box_means_avx2<2>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
+        case 3: return box_means_avx2<3>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
+        case 4: return box_means_avx2<4>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
+        default: return;
+    }
+}
+
 #else
 
 bool wide_kernels_available() noexcept { return false; }
+
+void box_means_wide(std::uint32_t, const std::uint32_t*, const std::int32_t*, const std::uint32_t*,
+                    const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::size_t, std::uint8_t*) {}
 
 void interpolate_line_wide(std::uint32_t, const std::uint8_t*, const std::int32_t*, const std::int16_t*, std::size_t,
                            std::uint8_t*) {}

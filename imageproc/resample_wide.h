@@ -32,4 +32,14 @@ inline constexpr std::uint32_t kSlots = 4;        // 16-bit lanes a pixel takes,
 void interpolate_line_wide(std::uint32_t channels, const std::uint8_t* line, const std::int32_t* first,
                            const std::int16_t* weight_lanes, std::size_t columns, std::uint8_t* out);
 
+// Box means of columns [0, columns) (a multiple of kWidePixels) of C samples a pixel:
+// out[x C + k] = mean_by_factor(sum of sums[first[x] + j C + k] for j < span[x], m) with
+// m = whole x 2^32 + low. span, low and whole_mask (0 or all ones) are given kSlots
+// times a column. Reads kSlots words at every first[x] + j C for j < max_span (the caller
+// keeps that inside `sums`); writes up to kWideSlack bytes past the last pixel.
+inline constexpr std::uint32_t kMaxWideSpan = 4;
+void box_means_wide(std::uint32_t channels, const std::uint32_t* sums, const std::int32_t* first,
+                    const std::uint32_t* span_slots, const std::uint32_t* low_slots, const std::uint32_t* whole_slots,
+                    std::uint32_t max_span, std::size_t columns, std::uint8_t* out);
+
 }  // namespace m3::imageproc::resize_detail
