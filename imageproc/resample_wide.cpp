@@ -112,17 +112,16 @@ __attribute__((target("avx2"))) inline __m256i mean_lanes(__m256i sum, __m256i l
     return _mm256_add_epi32(high, _mm256_and_si256(sum, whole_mask));
 }
 
-// The means of pixels x and x + 4 (low and high lane).
-template <std::uint32_t C>
+// The means of pixels x and x + 4 (low and high lane), S the largest span.
+template <std::uint32_t C, std::uint32_t S>
 __attribute__((target("avx2"))) inline __m256i box_pair(const std::uint32_t* sums, const std::int32_t* first,
                                                         const std::uint32_t* span_slots, const std::uint32_t* low_slots,
-                                                        const std::uint32_t* whole_slots, std::uint32_t max_span,
-                                                        std::size_t x) {
+                                                        const std::uint32_t* whole_slots, std::size_t x) {
     const std::uint32_t* a = sums + first[x];
     const std::uint32_t* b = sums + first[x + 4];
     const __m256i span = two_pixels(span_slots + x * kSlots, span_slots + (x + 4) * kSlots);
     __m256i total = _mm256_setzero_si256();
-    for (std::uint32_t j = 0; j < max_span; ++j) {
+    for (std::uint32_t j = 0; j < S; ++j) {
         const __m256i inside = _mm256_cmpgt_epi32(span, _mm256_set1_epi32(static_cast<int>(j)));
         total = _mm256_add_epi32(total, _mm256_and_si256(two_pixels(a + j * C, b + j * C), inside));
     }
@@ -130,22 +129,35 @@ __attribute__((target("avx2"))) inline __m256i box_pair(const std::uint32_t* sum
                       two_pixels(whole_slots + x * kSlots, whole_slots + (x + 4) * kSlots));
 }
 
-template <std::uint32_t C>
+template <std::uint32_t C, std::uint32_t S>
 __attribute__((target("avx2"))) void box_means_avx2(const std::uint32_t* sums, const std::int32_t* first,
                                                     const std::uint32_t* span_slots, const std::uint32_t* low_slots,
-                                                    const std::uint32_t* whole_slots, std::uint32_t max_span,
-                                                    std::size_t columns, std::uint8_t* out) {
+                                                    const std::uint32_t* whole_slots, std::size_t columns,
+                                                    std::uint8_t* out) {
     const __m256i keep = keep_samples<C>();
     const __m256i join = join_lanes<C>();
     for (std::size_t x = 0; x < columns; x += kWidePixels) {
-        __m256i m[4];
-        for (std::size_t i = 0; i < 4; ++i) {
-            m[i] = box_pair<C>(sums, first, span_slots, low_slots, whole_slots, max_span, x + i);
-        }
+        const __m256i m0 = box_pair<C, S>(sums, first, span_slots, low_slots, whole_slots, x);
+        const __m256i m1 = box_pair<C, S>(sums, first, span_slots, low_slots, whole_slots, x + 1);
+        const __m256i m2 = box_pair<C, S>(sums, first, span_slots, low_slots, whole_slots, x + 2);
+        const __m256i m3 = box_pair<C, S>(sums, first, span_slots, low_slots, whole_slots, x + 3);
         // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7 as 16 bits, then 0..3 | 4..7 as bytes.
-        const __m256i pixels = _mm256_packus_epi16(_mm256_packus_epi32(m[0], m[1]), _mm256_packus_epi32(m[2], m[3]));
+        const __m256i pixels = _mm256_packus_epi16(_mm256_packus_epi32(m0, m1), _mm256_packus_epi32(m2, m3));
         const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, keep), join);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * C), packed);
+    }
+}
+
+template <std::uint32_t C>
+void box_means_of(const std::uint32_t* sums, const std::int32_t* first, const std::uint32_t* span_slots,
+                  const std::uint32_t* low_slots, const std::uint32_t* whole_slots, std::uint32_t max_span,
+                  std::size_t columns, std::uint8_t* out) {
+    switch (max_span) {
+        case 0:
+        case 1: return box_means_avx2<C, 1>(sums, first, span_slots, low_slots, whole_slots, columns, out);
+        case 2: return box_means_avx2<C, 2>(sums, first, span_slots, low_slots, whole_slots, columns, out);
+        case 3: return box_means_avx2<C, 3>(sums, first, span_slots, low_slots, whole_slots, columns, out);
+        default: return box_means_avx2<C, kMaxWideSpan>(sums, first, span_slots, low_slots, whole_slots, columns, out);
     }
 }
 
@@ -171,10 +183,10 @@ void box_means_wide(std::uint32_t channels, const std::uint32_t* sums, const std
                     const std::uint32_t* span_slots, const std::uint32_t* low_slots, const std::uint32_t* whole_slots,
                     std::uint32_t max_span, std::size_t columns, std::uint8_t* out) {
     switch (channels) {
-        case 1: return box_means_avx2<1>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
-        case 2: return box_means_avx2<2>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
-        case 3: return box_means_avx2<3>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
-        case 4: return box_means_avx2<4>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
+        case 1: return box_means_of<1>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
+        case 2: return box_means_of<2>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
+        case 3: return box_means_of<3>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
+        case 4: return box_means_of<4>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
         default: return;
     }
 }
