@@ -13,6 +13,7 @@
 #include "host/modules.h"
 #include "host/paths.h"
 #include "print_root.h"
+#include "printrun/device_context.h"
 #include "printrun/print_session.h"
 #include "recording_command_library.h"
 
@@ -68,15 +69,38 @@ const T* record_of(const RecordedCall& call, std::size_t i) {
     return reinterpret_cast<const T*>(call.records.at(i).data());
 }
 
+// A root whose command library records every call on its way to the real one.
+class RecordingRoot : public PrintRoot {
+public:
+    RecordingRoot() {
+        install_module("RECCMD.DLL", "M3KVCMD.dll");
+        install_module("M3KVCMD.dll", "M3REAL.dll");
+        install_module("M3KVCMD.dll", "M3DIRECT.dll");
+        // Held here, so the record outlives the driver's unload at the job's end.
+        recorder_ = host::load_module(host::driver_directory() + u"M3KVCMD.dll");
+        EXPECT_NE(recorder_, nullptr);
+        const auto calls = host::find_export_as<m3test::RecordedCallsFn>(recorder_, "RecordedCalls");
+        calls_ = calls != nullptr ? calls() : &none_;
+    }
+    ~RecordingRoot() {
+        if (recorder_ != nullptr) host::free_module(recorder_);
+    }
+    const std::vector<RecordedCall>& calls() const { return *calls_; }
+    std::size_t count(const std::string& name) const {
+        std::size_t n = 0;
+        for (const RecordedCall& call : *calls_) n += call.name == name ? 1 : 0;
+        return n;
+    }
+
+private:
+    host::ModuleHandle recorder_ = nullptr;
+    const std::vector<RecordedCall>* calls_ = nullptr;
+    std::vector<RecordedCall> none_;
+};
+
 TEST(CommandStreamTest, PortHoldsTheLibrarysStreamForThreePages) {
-    PrintRoot root;
-    root.install_module("RECCMD.DLL", "M3KVCMD.dll");
-    root.install_module("M3KVCMD.dll", "M3REAL.dll");
-    root.install_module("M3KVCMD.dll", "M3DIRECT.dll");
-    // Held here, so the record outlives the driver's unload at the job's end.
-    const host::ModuleHandle recorder = host::load_module(host::driver_directory() + u"M3KVCMD.dll");
-    ASSERT_NE(recorder, nullptr);
-    const auto* calls = host::find_export_as<m3test::RecordedCallsFn>(recorder, "RecordedCalls")();
+    RecordingRoot root;
+    const auto* calls = &root.calls();
 
     printrun::Document doc;
     doc.title = u"three cards";
@@ -164,7 +188,48 @@ TEST(CommandStreamTest, PortHoldsTheLibrarysStreamForThreePages) {
     }
     expected += direct.piece("GetJobEnd", kStreamPieceBytes);
     EXPECT_EQ(first_difference(port, expected), "");
-    host::free_module(recorder);
+}
+
+TEST(CommandStreamTest, ResetBetweenPagesCarriesTheJobOn) {
+    RecordingRoot root;
+    std::vector<std::pair<int, EngPoint>> seen;
+    printrun::SessionOptions options;
+    options.band_observer = [&](int page, EngPoint origin, const SURFOBJ&) { seen.emplace_back(page, origin); };
+    auto dc = printrun::PrinterDC::create(PrintRoot::kPrinter,
+                                          m3test::round_devmode(m3test::kPortraitPaper, m3::kPortrait), options);
+    ASSERT_TRUE(dc) << dc.message();
+    ASSERT_TRUE((*dc)->start_doc(u"turned"));
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1) {
+            // The rest of the document prints landscape, on a new device instance.
+            ASSERT_TRUE((*dc)->reset(m3test::round_devmode(m3test::kTurnedPaper, m3::kLandscape)));
+        }
+        ASSERT_TRUE((*dc)->start_page());
+        ASSERT_TRUE((*dc)->fill_rect({0, 0, 200, 200}, printrun::SolidBrush{0}));
+        if (i == 1) {
+            EXPECT_FALSE((*dc)->reset(m3test::postcard_devmode()));  // not with a page open
+        }
+        ASSERT_TRUE((*dc)->end_page());
+    }
+    ASSERT_TRUE((*dc)->end_doc());
+    // One job: started once, ended once, three pages.
+    EXPECT_EQ(root.count("SetJobInfo"), 1u);
+    EXPECT_EQ(root.count("GetJobHeader"), 1u);
+    EXPECT_EQ(root.count("SetPageInfo"), 3u);
+    EXPECT_EQ(root.count("GetPageEnd"), 3u);
+    EXPECT_EQ(root.count("GetJobEnd"), 1u);
+    const std::vector<std::pair<int, EngPoint>> expected = {{0, {0, 0}},   {0, {0, 1504}}, {1, {992, 0}},
+                                                            {1, {-16, 0}}, {2, {992, 0}},  {2, {-16, 0}}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].first) << i;
+        EXPECT_EQ(seen[i].second.x, expected[i].second.x) << i;
+        EXPECT_EQ(seen[i].second.y, expected[i].second.y) << i;
+    }
+    std::string port = root.port_contents().value_or("");
+    std::size_t page_ends = 0;
+    for (auto at = port.find("PAGE END"); at != std::string::npos; at = port.find("PAGE END", at + 1)) ++page_ends;
+    EXPECT_EQ(page_ends, 3u);
 }
 
 }  // namespace

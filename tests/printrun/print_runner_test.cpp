@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/engine.h"
 #include "print_root.h"
 #include "printrun/print_session.h"
 #include "spooler/spooler.h"
@@ -76,14 +77,19 @@ struct OriginCase {
     const char* name;
     std::int16_t paper;
     std::int16_t orientation;
+    std::uint64_t byte_limit;  // 0: the engine grants any band
     std::vector<EngPoint> origins;
 };
 
-class BandOriginTest : public ::testing::TestWithParam<OriginCase> {};
+class BandOriginTest : public ::testing::TestWithParam<OriginCase> {
+protected:
+    void TearDown() override { EngSetBitmapByteLimit(0); }
+};
 
 TEST_P(BandOriginTest, PlaybackFollowsTheDriversOrigins) {
     const OriginCase& c = GetParam();
     PrintRoot root(false);
+    EngSetBitmapByteLimit(c.byte_limit);
     std::vector<std::pair<int, EngPoint>> seen;
     printrun::SessionOptions options;
     options.band_observer = [&](int page, EngPoint origin, const SURFOBJ&) { seen.emplace_back(page, origin); };
@@ -107,10 +113,14 @@ TEST_P(BandOriginTest, PlaybackFollowsTheDriversOrigins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, BandOriginTest,
-                         ::testing::Values(OriginCase{"PortraitDownward", m3test::kPortraitPaper, m3::kPortrait,
+                         ::testing::Values(OriginCase{"PortraitDownward", m3test::kPortraitPaper, m3::kPortrait, 0,
                                                       {{0, 0}, {0, 1504}}},
-                                           OriginCase{"LandscapeRightToLeft", m3test::kTurnedPaper, m3::kLandscape,
-                                                      {{992, 0}, {-16, 0}}}),
+                                           OriginCase{"PortraitSmallerBands", m3test::kPortraitPaper, m3::kPortrait,
+                                                      6'000'000, {{0, 0}, {0, 752}, {0, 1504}, {0, 2256}}},
+                                           OriginCase{"LandscapeRightToLeft", m3test::kTurnedPaper, m3::kLandscape, 0,
+                                                      {{992, 0}, {-16, 0}}},
+                                           OriginCase{"LandscapeNarrowerBands", m3test::kTurnedPaper, m3::kLandscape,
+                                                      1008 * 3008 * 3 - 1, {{1488, 0}, {976, 0}, {464, 0}, {-48, 0}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Cancels the printer's job from another thread, the way a status monitor does.

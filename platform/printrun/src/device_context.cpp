@@ -63,6 +63,13 @@ void PrinterDC::abort_doc() {
     session_->abort_doc();
 }
 
+Status PrinterDC::reset(const m3::DriverDevmode& devmode) {
+    if (page_open_) {
+        return Error{"reset: a page is open; end it first"};
+    }
+    return session_->reset(devmode);
+}
+
 Status PrinterDC::record(DrawOp op) {
     if (!page_open_) {
         return Error{"drawing needs an open page"};

@@ -50,6 +50,11 @@ public:
     Result<PageReport> print_page(const Page& page);
     Status end_doc();
     void abort_doc();
+    Status reset(const m3::DriverDevmode& devmode);
+
+    // The engine's side of a new instance: its device, its callbacks, its abort query.
+    void connect_device(HDEV device, DHPDEV instance);
+    Status enable_surface();
 
     // Ends the document as abandoned after `what` failed, and says why.
     Error fail_document(const std::string& what);
@@ -142,8 +147,20 @@ Status PrintSession::Impl::open(std::u16string_view printer_name, const m3::Driv
         return Error{"DrvEnablePDEV made no device instance for \"" + utf8(printer_name) + "\" (" +
                      error_code_text() + ")"};
     }
-    entry<DrvCompletePDEVFn>(ddi::kIndexCompletePDEV)(instance_, device_);
-    EngSetDriverDevice(device_, instance_);
+    connect_device(device_, instance_);
+    if (auto enabled = enable_surface(); !enabled) {
+        return enabled;
+    }
+    if (caps_.HorzRes <= 0 || caps_.VertRes <= 0) {
+        return Error{"the driver reported a page of " + std::to_string(caps_.HorzRes) + " x " +
+                     std::to_string(caps_.VertRes) + " pixels"};
+    }
+    return {};
+}
+
+void PrintSession::Impl::connect_device(HDEV device, DHPDEV instance) {
+    entry<DrvCompletePDEVFn>(ddi::kIndexCompletePDEV)(instance, device);
+    EngSetDriverDevice(device, instance);
     EngDriverCallbacks callbacks{};
     callbacks.realize_brush = entry<EngRealizeBrushFn>(ddi::kIndexRealizeBrush);
     callbacks.dither_color = entry<EngDitherColorFn>(ddi::kIndexDitherColor);
@@ -157,9 +174,11 @@ Status PrintSession::Impl::open(std::u16string_view printer_name, const m3::Driv
     callbacks.line_to = entry<EngLineToFn>(ddi::kIndexLineTo);
     callbacks.text_out = entry<EngTextOutFn>(ddi::kIndexTextOut);
     callbacks.gradient_fill = entry<EngGradientFillFn>(ddi::kIndexGradientFill);
-    EngSetDriverCallbacks(device_, &callbacks);
-    EngSetAbortQuery(device_, spooler_abort_query, spooler::to_handle_value(printer_));
+    EngSetDriverCallbacks(device, &callbacks);
+    EngSetAbortQuery(device, spooler_abort_query, spooler::to_handle_value(printer_));
+}
 
+Status PrintSession::Impl::enable_surface() {
     surface_handle_ = entry<DrvEnableSurfaceFn>(ddi::kIndexEnableSurface)(instance_);
     if (surface_handle_ == nullptr) {
         return Error{"DrvEnableSurface made no band surface (" + error_code_text() + ")"};
@@ -168,9 +187,52 @@ Status PrintSession::Impl::open(std::u16string_view printer_name, const m3::Driv
     if (surface_ == nullptr) {
         return Error{"the driver's band surface is not a live engine surface"};
     }
-    if (caps_.HorzRes <= 0 || caps_.VertRes <= 0) {
-        return Error{"the driver reported a page of " + std::to_string(caps_.HorzRes) + " x " +
-                     std::to_string(caps_.VertRes) + " pixels"};
+    return {};
+}
+
+Status PrintSession::Impl::reset(const m3::DriverDevmode& devmode) {
+    HDEV device = EngCreateDevice();
+    if (device == nullptr) {
+        return Error{"no memory for the engine's device"};
+    }
+    auto fresh_devmode = std::make_unique<m3::DriverDevmode>(devmode);
+    m3::GDIDefault32 caps{};
+    DEVINFO devinfo{};
+    HSURF patterns[kStandardPatterns] = {};
+    const auto info = spooler::get_printer(printer_);
+    const std::u16string port = info ? info->port_name : std::u16string();
+    DHPDEV fresh = entry<DrvEnablePDEVFn>(ddi::kIndexEnablePDEV)(
+        fresh_devmode.get(), port.c_str(), kStandardPatterns, patterns, sizeof caps, &caps, sizeof devinfo, &devinfo,
+        device, printer_name_.c_str(), reinterpret_cast<PrinterHandleValue>(spooler::to_handle_value(printer_)));
+    if (fresh == nullptr) {
+        EngDeleteDevice(device);
+        return Error{"DrvEnablePDEV made no device instance for the new device mode (" + error_code_text() + ")"};
+    }
+    connect_device(device, fresh);
+    if (entry<DrvResetPDEVFn>(ddi::kIndexResetPDEV) == nullptr ||
+        entry<DrvResetPDEVFn>(ddi::kIndexResetPDEV)(instance_, fresh) == 0) {
+        const std::string code = error_code_text();
+        entry<DrvDisablePDEVFn>(ddi::kIndexDisablePDEV)(fresh);
+        EngDeleteDevice(device);
+        return Error{"DrvResetPDEV refused the new device instance (" + code + ")"};
+    }
+    // The old instance handed its document over; it goes now.
+    EngUnlockSurface(surface_);
+    surface_ = nullptr;
+    entry<DrvDisableSurfaceFn>(ddi::kIndexDisableSurface)(instance_);
+    surface_handle_ = nullptr;
+    entry<DrvDisablePDEVFn>(ddi::kIndexDisablePDEV)(instance_);
+    EngDeleteDevice(device_);
+    device_ = device;
+    instance_ = fresh;
+    devmode_ = *fresh_devmode;
+    caps_ = caps;
+    devinfo_ = devinfo;
+    if (auto enabled = enable_surface(); !enabled) {
+        // Without a surface nothing more can be drawn: the document cannot go on.
+        const std::string why = enabled.message();
+        abort_doc();
+        return Error{why + "; the document was abandoned"};
     }
     return {};
 }
@@ -212,7 +274,7 @@ EscapeResult PrintSession::Impl::escape(std::uint32_t number, std::span<const st
                                         std::uint32_t output_size) {
     EscapeResult result;
     const auto fn = entry<DrvEscapeFn>(ddi::kIndexEscape);
-    if (fn == nullptr) {
+    if (fn == nullptr || surface_ == nullptr) {
         return result;
     }
     result.output.resize(output_size);
@@ -225,6 +287,9 @@ EscapeResult PrintSession::Impl::escape(std::uint32_t number, std::span<const st
 Status PrintSession::Impl::start_doc(std::u16string_view title) {
     if (in_doc_) {
         return Error{"a document is already open on \"" + utf8(printer_name_) + "\""};
+    }
+    if (surface_ == nullptr) {
+        return Error{"the session lost its band surface; no document can start"};
     }
     spooler::DocInfo doc;
     doc.document_name = title;
@@ -367,6 +432,7 @@ Status PrintSession::start_doc(std::u16string_view title) { return impl_->start_
 Result<PageReport> PrintSession::print_page(const Page& page) { return impl_->print_page(page); }
 Status PrintSession::end_doc() { return impl_->end_doc(); }
 void PrintSession::abort_doc() { impl_->abort_doc(); }
+Status PrintSession::reset(const m3::DriverDevmode& devmode) { return impl_->reset(devmode); }
 
 Result<JobReport> print_document(std::u16string_view printer_name, const m3::DriverDevmode& devmode,
                                  const Document& document, SessionOptions options) {
@@ -375,13 +441,13 @@ Result<JobReport> print_document(std::u16string_view printer_name, const m3::Dri
         return Error{session.message()};
     }
     PrintSession& s = **session;
+    JobReport report;
     for (const EscapeCall& call : document.escapes) {
-        s.escape(call.number, call.input, call.output_size);
+        report.escapes.push_back(s.escape(call.number, call.input, call.output_size));
     }
     if (auto started = s.start_doc(document.title); !started) {
         return Error{started.message()};
     }
-    JobReport report;
     report.job_id = s.job_id();
     for (const Page& page : document.pages) {
         auto printed = s.print_page(page);

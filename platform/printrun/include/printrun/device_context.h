@@ -31,6 +31,8 @@ public:
     Status end_page();
     Status end_doc();
     void abort_doc();
+    // A new device mode, before a document or between its pages (not while a page is open).
+    Status reset(const m3::DriverDevmode& devmode);
 
     // Drawing on the open page; without one, an error and nothing is recorded.
     Status draw_image(const Image24& image, EngRect target);

@@ -76,6 +76,11 @@ public:
     Status end_doc();
     // Abandons the document: the driver is told, the job and its file are removed.
     void abort_doc();
+    // Moves to a new device instance for another device mode, also between the pages
+    // of a document, which the new instance carries on (DrvEnablePDEV, DrvCompletePDEV,
+    // DrvResetPDEV, the old surface and instance disabled, DrvEnableSurface). On failure
+    // the session keeps the instance it had.
+    Status reset(const m3::DriverDevmode& devmode);
 
     class Impl;
 
@@ -86,6 +91,7 @@ private:
 
 struct JobReport {
     std::uint32_t job_id = 0;
+    std::vector<EscapeResult> escapes;  // the answers to the document's escapes
     std::vector<PageReport> pages;
 };
 
