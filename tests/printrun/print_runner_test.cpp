@@ -10,6 +10,7 @@
 #include "print_root.h"
 #include "printrun/print_session.h"
 #include "spooler/spooler.h"
+#include "spooler/test_hooks.h"
 
 namespace {
 
@@ -206,6 +207,25 @@ TEST(PrintRunnerCancelTest, CancelAfterTheLastPageDeliversNothing) {
     EXPECT_EQ(count_of(root.port_contents().value_or(""), "PAGE END"), 1u);
 }
 
+TEST(PrintRunnerCancelTest, CancelWhileTheJobGoesToThePortDeliversNothing) {
+    PrintRoot root;
+    Canceller canceller;
+    int pieces = 0;
+    spooler::set_delivery_observer([&](std::uint32_t, std::uint64_t) {
+        if (++pieces == 1) {
+            canceller.request_and_wait();
+        }
+    });
+    auto printed = printrun::print_document(PrintRoot::kPrinter, m3test::postcard_devmode(), document_of(3));
+    spooler::set_delivery_observer({});
+    ASSERT_FALSE(printed);
+    EXPECT_NE(printed.message().find("cancelled"), std::string::npos) << printed.message();
+    EXPECT_GE(pieces, 1);
+    EXPECT_EQ(canceller.cancelled(), 1);
+    EXPECT_FALSE(root.port_contents()) << "a cancelled job reached the port";
+    EXPECT_TRUE(root.spool_files().empty());
+}
+
 TEST(PrintRunnerErrorTest, FailuresComeBackWithTheirReason) {
     struct Case {
         const char* name;
@@ -219,6 +239,8 @@ TEST(PrintRunnerErrorTest, FailuresComeBackWithTheirReason) {
         {"missing driver file", "", PrintRoot::kPrinter, u"NOSUCH.DLL", "NOSUCH.DLL\" cannot be loaded"},
         {"driver named by the printer", "[Printer M3 Photo]\nPort = C:\\out\\photo.prn\nDriver = OTHER.DLL\n",
          PrintRoot::kPrinter, u"", "OTHER.DLL\" cannot be loaded"},
+        {"driver outside the driver directory", "", PrintRoot::kPrinter, u"..\\M3KVGC2K.DLL",
+         "is not a file name of the driver directory"},
         {"a module that is no driver", "", PrintRoot::kPrinter, u"M3KVSPEC.DLL", "exports no DrvEnableDriver"},
         {"port that asks for a file", "[Printer M3 Photo]\nPort = FILE:\nDriver = M3 Photo Driver\n",
          PrintRoot::kPrinter, u"", "the spooler started no job"},

@@ -96,6 +96,10 @@ Status PrintSession::Impl::open(std::u16string_view printer_name, const m3::Driv
     if (file.empty()) {
         file = ends_with_dll(info->driver_name) ? info->driver_name : kDefaultDriverFile;
     }
+    // Drivers come from the driver directory only: a name that would lead elsewhere is refused.
+    if (file.find_first_of(u"\\/:") != std::u16string::npos) {
+        return Error{"graphics driver \"" + utf8(file) + "\" is not a file name of the driver directory"};
+    }
     const std::u16string path = host::driver_directory() + file;
     driver_ = host::load_module(path);
     if (driver_ == nullptr) {
