@@ -61,7 +61,13 @@ PlaneKernel::PlaneKernel(const Job& job, const std::vector<Tap>& columns, std::u
             }
         }
         // The wide kernel reads kSlots sums at each of max_span pixels from a column's first.
-        sums_.resize(sum_count_ + std::size_t{max_span_} * channels_ + kSlots);
+        const std::size_t sums_size = sum_count_ + std::size_t{max_span_} * channels_ + kSlots;
+        narrow_ = (job_.sy >> kFractionBits) + 1 <= kMaxNarrowRows;  // rows a range can hold
+        if (narrow_) {
+            narrow_sums_.resize(sums_size);
+        } else {
+            sums_.resize(sums_size);
+        }
     }
 }
 

@@ -15,6 +15,8 @@
 
 namespace m3::imageproc::resize_detail {
 
+inline constexpr std::uint32_t kMaxNarrowRows = 0xFFFF / 255;  // rows whose column sums fit 16 bits
+
 class PlaneKernel {
 public:
     PlaneKernel(const Job& job, const std::vector<Tap>& columns, std::uint32_t channels,
@@ -40,6 +42,8 @@ private:
     void box_means(std::uint32_t rows, std::uint8_t* out);
     struct Reciprocals;
     const Reciprocals& reciprocals(std::uint32_t rows);
+    template <typename Sum>
+    void box_means_of(const Sum* sums, std::uint32_t rows, std::uint8_t* out);
 
     const Job& job_;
     std::uint32_t channels_;
@@ -60,8 +64,11 @@ private:
     // Box: column sums over the row range, their sums over each output column's range,
     // and per output sample the factor m of mean_by_factor as m = whole x 2^32 + low
     // (whole is 0 or 1, kept as a mask), by the number of rows in the range.
+    // The column sums are 16-bit where no range can pass 257 rows (255 x 257 < 65536).
     std::vector<std::uint32_t> sums_, window_;
-    std::size_t sum_count_ = 0;               // sums_ past these are zero slack for the wide kernel
+    std::vector<std::uint16_t> narrow_sums_;
+    bool narrow_ = false;
+    std::size_t sum_count_ = 0;               // sums past these are zero slack for the wide kernel
     std::uint32_t max_span_ = 0;
     std::size_t box_wide_columns_ = 0;        // leading columns the wide kernel takes
     std::vector<std::int32_t> box_first_;     // per column (wide): index of its first sum

@@ -6,16 +6,33 @@
 
 namespace m3::imageproc::resize_detail {
 
-M3_KERNEL_CLONES void PlaneKernel::start_sums(const std::uint8_t* __restrict line) {
-    std::uint32_t* __restrict sums = sums_.data();
-    const std::size_t n = sum_count_;
+namespace {
+
+template <typename Sum>
+M3_ALWAYS_INLINE inline void assign_line(const std::uint8_t* __restrict line, std::size_t n, Sum* __restrict sums) {
     for (std::size_t i = 0; i < n; ++i) sums[i] = line[i];
 }
 
-M3_KERNEL_CLONES void PlaneKernel::accumulate(const std::uint8_t* __restrict line) {
-    std::uint32_t* __restrict sums = sums_.data();
-    const std::size_t n = sum_count_;
-    for (std::size_t i = 0; i < n; ++i) sums[i] += line[i];
+template <typename Sum>
+M3_ALWAYS_INLINE inline void add_line(const std::uint8_t* __restrict line, std::size_t n, Sum* __restrict sums) {
+    for (std::size_t i = 0; i < n; ++i) sums[i] = static_cast<Sum>(sums[i] + line[i]);
+}
+
+M3_KERNEL_CLONES void assign_narrow(const std::uint8_t* line, std::size_t n, std::uint16_t* sums) { assign_line(line, n, sums); }
+M3_KERNEL_CLONES void assign_wide(const std::uint8_t* line, std::size_t n, std::uint32_t* sums) { assign_line(line, n, sums); }
+M3_KERNEL_CLONES void add_narrow(const std::uint8_t* line, std::size_t n, std::uint16_t* sums) { add_line(line, n, sums); }
+M3_KERNEL_CLONES void add_wide(const std::uint8_t* line, std::size_t n, std::uint32_t* sums) { add_line(line, n, sums); }
+
+}  // namespace
+
+void PlaneKernel::start_sums(const std::uint8_t* line) {
+    if (narrow_) return assign_narrow(line, sum_count_, narrow_sums_.data());
+    assign_wide(line, sum_count_, sums_.data());
+}
+
+void PlaneKernel::accumulate(const std::uint8_t* line) {
+    if (narrow_) return add_narrow(line, sum_count_, narrow_sums_.data());
+    add_wide(line, sum_count_, sums_.data());
 }
 
 const PlaneKernel::Reciprocals& PlaneKernel::reciprocals(std::uint32_t rows) {
@@ -45,11 +62,11 @@ const PlaneKernel::Reciprocals& PlaneKernel::reciprocals(std::uint32_t rows) {
 namespace {
 
 // The sums of each output column's source columns [c, c + span), C samples a pixel.
-template <std::uint32_t C>
-void window_sums(const std::uint32_t* __restrict sums, const std::int32_t* __restrict first,
+template <std::uint32_t C, typename Sum>
+void window_sums(const Sum* __restrict sums, const std::int32_t* __restrict first,
                  const std::uint32_t* __restrict span, std::size_t columns, std::uint32_t* __restrict window) {
     for (std::size_t x = 0; x < columns; ++x) {
-        const std::uint32_t* p = sums + first[x * C];
+        const Sum* p = sums + first[x * C];
         std::uint32_t total[C] = {};
         for (std::uint32_t j = 0; j < span[x]; ++j) {
             for (std::uint32_t k = 0; k < C; ++k) total[k] += p[j * C + k];
@@ -71,6 +88,12 @@ M3_KERNEL_CLONES void means_by_factor(const std::uint32_t* __restrict window, co
 }  // namespace
 
 void PlaneKernel::box_means(std::uint32_t rows, std::uint8_t* out) {
+    if (narrow_) return box_means_of(narrow_sums_.data(), rows, out);
+    box_means_of(sums_.data(), rows, out);
+}
+
+template <typename Sum>
+void PlaneKernel::box_means_of(const Sum* sums, std::uint32_t rows, std::uint8_t* out) {
     const std::uint32_t c = channels_;
     const std::size_t columns = span_.size();
     std::uint32_t* window = window_.data();
@@ -78,10 +101,10 @@ void PlaneKernel::box_means(std::uint32_t rows, std::uint8_t* out) {
         const std::int32_t* first = first_.data() + from * c;
         const std::uint32_t* span = span_.data() + from;
         switch (c) {
-            case 1: return window_sums<1>(sums_.data(), first, span, columns - from, window + from * c);
-            case 2: return window_sums<2>(sums_.data(), first, span, columns - from, window + from * c);
-            case 3: return window_sums<3>(sums_.data(), first, span, columns - from, window + from * c);
-            default: return window_sums<4>(sums_.data(), first, span, columns - from, window + from * c);
+            case 1: return window_sums<1>(sums, first, span, columns - from, window + from * c);
+            case 2: return window_sums<2>(sums, first, span, columns - from, window + from * c);
+            case 3: return window_sums<3>(sums, first, span, columns - from, window + from * c);
+            default: return window_sums<4>(sums, first, span, columns - from, window + from * c);
         }
     };
     if (std::uint64_t{rows} * max_span_ > kMaxReciprocalCount) {  // means too large to divide by multiplying
@@ -97,7 +120,7 @@ void PlaneKernel::box_means(std::uint32_t rows, std::uint8_t* out) {
     const Reciprocals& r = reciprocals(rows);
     const std::size_t done = box_wide_columns_;
     if (done > 0) {
-        box_means_wide(c, sums_.data(), box_first_.data(), span_slots_.data(), r.low_slots.data(),
+        box_means_wide(c, sums, box_first_.data(), span_slots_.data(), r.low_slots.data(),
                        r.whole_slots.data(), max_span_, done, out);
     }
     sum_windows(done);

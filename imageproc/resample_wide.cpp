@@ -112,25 +112,35 @@ __attribute__((target("avx2"))) inline __m256i mean_lanes(__m256i sum, __m256i l
     return _mm256_add_epi32(high, _mm256_and_si256(sum, whole_mask));
 }
 
+// kSlots column sums at each of two pixels, as 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i sum_pair(const std::uint32_t* at_x, const std::uint32_t* at_x4) {
+    return two_pixels(at_x, at_x4);
+}
+__attribute__((target("avx2"))) inline __m256i sum_pair(const std::uint16_t* at_x, const std::uint16_t* at_x4) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at_x));
+    const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at_x4));
+    return _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(low, high));
+}
+
 // The means of pixels x and x + 4 (low and high lane), S the largest span.
-template <std::uint32_t C, std::uint32_t S>
-__attribute__((target("avx2"))) inline __m256i box_pair(const std::uint32_t* sums, const std::int32_t* first,
+template <std::uint32_t C, std::uint32_t S, typename Sum>
+__attribute__((target("avx2"))) inline __m256i box_pair(const Sum* sums, const std::int32_t* first,
                                                         const std::uint32_t* span_slots, const std::uint32_t* low_slots,
                                                         const std::uint32_t* whole_slots, std::size_t x) {
-    const std::uint32_t* a = sums + first[x];
-    const std::uint32_t* b = sums + first[x + 4];
+    const Sum* a = sums + first[x];
+    const Sum* b = sums + first[x + 4];
     const __m256i span = two_pixels(span_slots + x * kSlots, span_slots + (x + 4) * kSlots);
     __m256i total = _mm256_setzero_si256();
     for (std::uint32_t j = 0; j < S; ++j) {
         const __m256i inside = _mm256_cmpgt_epi32(span, _mm256_set1_epi32(static_cast<int>(j)));
-        total = _mm256_add_epi32(total, _mm256_and_si256(two_pixels(a + j * C, b + j * C), inside));
+        total = _mm256_add_epi32(total, _mm256_and_si256(sum_pair(a + j * C, b + j * C), inside));
     }
     return mean_lanes(total, two_pixels(low_slots + x * kSlots, low_slots + (x + 4) * kSlots),
                       two_pixels(whole_slots + x * kSlots, whole_slots + (x + 4) * kSlots));
 }
 
-template <std::uint32_t C, std::uint32_t S>
-__attribute__((target("avx2"))) void box_means_avx2(const std::uint32_t* sums, const std::int32_t* first,
+template <std::uint32_t C, std::uint32_t S, typename Sum>
+__attribute__((target("avx2"))) void box_means_avx2(const Sum* sums, const std::int32_t* first,
                                                     const std::uint32_t* span_slots, const std::uint32_t* low_slots,
                                                     const std::uint32_t* whole_slots, std::size_t columns,
                                                     std::uint8_t* out) {
@@ -148,8 +158,8 @@ __attribute__((target("avx2"))) void box_means_avx2(const std::uint32_t* sums, c
     }
 }
 
-template <std::uint32_t C>
-void box_means_of(const std::uint32_t* sums, const std::int32_t* first, const std::uint32_t* span_slots,
+template <std::uint32_t C, typename Sum>
+void box_means_of(const Sum* sums, const std::int32_t* first, const std::uint32_t* span_slots,
                   const std::uint32_t* low_slots, const std::uint32_t* whole_slots, std::uint32_t max_span,
                   std::size_t columns, std::uint8_t* out) {
     switch (max_span) {
@@ -179,9 +189,11 @@ void interpolate_line_wide(std::uint32_t channels, const std::uint8_t* line, con
     }
 }
 
-void box_means_wide(std::uint32_t channels, const std::uint32_t* sums, const std::int32_t* first,
-                    const std::uint32_t* span_slots, const std::uint32_t* low_slots, const std::uint32_t* whole_slots,
-                    std::uint32_t max_span, std::size_t columns, std::uint8_t* out) {
+template <typename Sum>
+void box_means_by_channels(std::uint32_t channels, const Sum* sums, const std::int32_t* first,
+                           const std::uint32_t* span_slots, const std::uint32_t* low_slots,
+                           const std::uint32_t* whole_slots, std::uint32_t max_span, std::size_t columns,
+                           std::uint8_t* out) {
     switch (channels) {
         case 1: return box_means_of<1>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
         case 2: return box_means_of<2>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
@@ -191,11 +203,25 @@ void box_means_wide(std::uint32_t channels, const std::uint32_t* sums, const std
     }
 }
 
+void box_means_wide(std::uint32_t channels, const std::uint32_t* sums, const std::int32_t* first,
+                    const std::uint32_t* span_slots, const std::uint32_t* low_slots, const std::uint32_t* whole_slots,
+                    std::uint32_t max_span, std::size_t columns, std::uint8_t* out) {
+    box_means_by_channels(channels, sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
+}
+
+void box_means_wide(std::uint32_t channels, const std::uint16_t* sums, const std::int32_t* first,
+                    const std::uint32_t* span_slots, const std::uint32_t* low_slots, const std::uint32_t* whole_slots,
+                    std::uint32_t max_span, std::size_t columns, std::uint8_t* out) {
+    box_means_by_channels(channels, sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
+}
+
 #else
 
 bool wide_kernels_available() noexcept { return false; }
 
 void box_means_wide(std::uint32_t, const std::uint32_t*, const std::int32_t*, const std::uint32_t*,
+                    const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::size_t, std::uint8_t*) {}
+void box_means_wide(std::uint32_t, const std::uint16_t*, const std::int32_t*, const std::uint32_t*,
                     const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::size_t, std::uint8_t*) {}
 
 void interpolate_line_wide(std::uint32_t, const std::uint8_t*, const std::int32_t*, const std::int16_t*, std::size_t,

@@ -41,5 +41,9 @@ inline constexpr std::uint32_t kMaxWideSpan = 4;
 void box_means_wide(std::uint32_t channels, const std::uint32_t* sums, const std::int32_t* first,
                     const std::uint32_t* span_slots, const std::uint32_t* low_slots, const std::uint32_t* whole_slots,
                     std::uint32_t max_span, std::size_t columns, std::uint8_t* out);
+// The same from 16-bit column sums.
+void box_means_wide(std::uint32_t channels, const std::uint16_t* sums, const std::int32_t* first,
+                    const std::uint32_t* span_slots, const std::uint32_t* low_slots, const std::uint32_t* whole_slots,
+                    std::uint32_t max_span, std::size_t columns, std::uint8_t* out);
 
 }  // namespace m3::imageproc::resize_detail
