@@ -49,6 +49,8 @@ std::vector<EngPoint> pentagram(EngPoint centre, double radius) {
 class PlaybackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        portrait_ = {};
+        landscape_ = {};
         printrun::Page page;
         using namespace printrun;
         page.ops.push_back(FillRect{{50, 1400, 150, 1600}, SolidBrush{kRed}});
