@@ -4,10 +4,10 @@
 
 #include "engine/ddi.h"
 #include "engine/engine.h"
+#include "host/codepage.h"
 #include "host/last_error.h"
 #include "host/modules.h"
 #include "host/paths.h"
-#include "host/codepage.h"
 #include "page_playback.h"
 #include "spooler/errors.h"
 #include "spooler/spooler.h"
