@@ -120,8 +120,9 @@ void PlaneKernel::box_means_of(const Sum* sums, std::uint32_t rows, std::uint8_t
     const Reciprocals& r = reciprocals(rows);
     const std::size_t done = box_wide_columns_;
     if (done > 0) {
-        box_means_wide(c, sums, box_first_.data(), span_slots_.data(), r.low_slots.data(),
-                       r.whole_slots.data(), max_span_, done, out);
+        const std::uint32_t* whole = rows == 1 ? r.whole_slots.data() : nullptr;  // a count of one needs rows == 1
+        box_means_wide(c, sums, box_first_.data(), span_slots_.data(), r.low_slots.data(), whole, max_span_, done,
+                       out);
     }
     sum_windows(done);
     const std::size_t from = done * c;

@@ -103,13 +103,12 @@ __attribute__((target("avx2"))) inline __m256i two_pixels(const std::uint32_t* a
     return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at_x4), reinterpret_cast<const __m128i*>(at_x));
 }
 
-// (sum x m) >> 32 for m = whole x 2^32 + low in 32-bit lanes: the high halves of the
-// 64-bit products of the even and the odd lanes, plus the sum where whole is 1.
-__attribute__((target("avx2"))) inline __m256i mean_lanes(__m256i sum, __m256i low, __m256i whole_mask) {
+// (sum x low) >> 32 in 32-bit lanes: the high halves of the 64-bit products of the even
+// and the odd lanes. The mean adds the sum itself where m = 2^32 + low (a count of one).
+__attribute__((target("avx2"))) inline __m256i high_product(__m256i sum, __m256i low) {
     const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(sum, low), 32);
     const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(sum, 32), _mm256_srli_epi64(low, 32));
-    const __m256i high = _mm256_blend_epi32(even, odd, 0xAA);
-    return _mm256_add_epi32(high, _mm256_and_si256(sum, whole_mask));
+    return _mm256_blend_epi32(even, odd, 0xAA);
 }
 
 // kSlots column sums at each of two pixels, as 32-bit lanes.
@@ -123,7 +122,8 @@ __attribute__((target("avx2"))) inline __m256i sum_pair(const std::uint16_t* at_
 }
 
 // The means of pixels x and x + 4 (low and high lane), S the largest span.
-template <std::uint32_t C, std::uint32_t S, typename Sum>
+// Whole: some counts are one (their whole_slots are all ones); otherwise whole_slots is unused.
+template <std::uint32_t C, std::uint32_t S, bool Whole, typename Sum>
 __attribute__((target("avx2"))) inline __m256i box_pair(const Sum* sums, const std::int32_t* first,
                                                         const std::uint32_t* span_slots, const std::uint32_t* low_slots,
                                                         const std::uint32_t* whole_slots, std::size_t x) {
@@ -135,11 +135,13 @@ __attribute__((target("avx2"))) inline __m256i box_pair(const Sum* sums, const s
         const __m256i inside = _mm256_cmpgt_epi32(span, _mm256_set1_epi32(static_cast<int>(j)));
         total = _mm256_add_epi32(total, _mm256_and_si256(sum_pair(a + j * C, b + j * C), inside));
     }
-    return mean_lanes(total, two_pixels(low_slots + x * kSlots, low_slots + (x + 4) * kSlots),
-                      two_pixels(whole_slots + x * kSlots, whole_slots + (x + 4) * kSlots));
+    const __m256i mean = high_product(total, two_pixels(low_slots + x * kSlots, low_slots + (x + 4) * kSlots));
+    if constexpr (!Whole) return mean;
+    const __m256i whole = two_pixels(whole_slots + x * kSlots, whole_slots + (x + 4) * kSlots);
+    return _mm256_add_epi32(mean, _mm256_and_si256(total, whole));
 }
 
-template <std::uint32_t C, std::uint32_t S, typename Sum>
+template <std::uint32_t C, std::uint32_t S, bool Whole, typename Sum>
 __attribute__((target("avx2"))) void box_means_avx2(const Sum* sums, const std::int32_t* first,
                                                     const std::uint32_t* span_slots, const std::uint32_t* low_slots,
                                                     const std::uint32_t* whole_slots, std::size_t columns,
@@ -147,10 +149,10 @@ __attribute__((target("avx2"))) void box_means_avx2(const Sum* sums, const std::
     const __m256i keep = keep_samples<C>();
     const __m256i join = join_lanes<C>();
     for (std::size_t x = 0; x < columns; x += kWidePixels) {
-        const __m256i m0 = box_pair<C, S>(sums, first, span_slots, low_slots, whole_slots, x);
-        const __m256i m1 = box_pair<C, S>(sums, first, span_slots, low_slots, whole_slots, x + 1);
-        const __m256i m2 = box_pair<C, S>(sums, first, span_slots, low_slots, whole_slots, x + 2);
-        const __m256i m3 = box_pair<C, S>(sums, first, span_slots, low_slots, whole_slots, x + 3);
+        const __m256i m0 = box_pair<C, S, Whole>(sums, first, span_slots, low_slots, whole_slots, x);
+        const __m256i m1 = box_pair<C, S, Whole>(sums, first, span_slots, low_slots, whole_slots, x + 1);
+        const __m256i m2 = box_pair<C, S, Whole>(sums, first, span_slots, low_slots, whole_slots, x + 2);
+        const __m256i m3 = box_pair<C, S, Whole>(sums, first, span_slots, low_slots, whole_slots, x + 3);
         // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7 as 16 bits, then 0..3 | 4..7 as bytes.
         const __m256i pixels = _mm256_packus_epi16(_mm256_packus_epi32(m0, m1), _mm256_packus_epi32(m2, m3));
         const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, keep), join);
@@ -158,17 +160,27 @@ __attribute__((target("avx2"))) void box_means_avx2(const Sum* sums, const std::
     }
 }
 
+template <std::uint32_t C, bool Whole, typename Sum>
+void box_means_spans(const Sum* sums, const std::int32_t* first, const std::uint32_t* span_slots,
+                     const std::uint32_t* low_slots, const std::uint32_t* whole_slots, std::uint32_t max_span,
+                     std::size_t columns, std::uint8_t* out) {
+    switch (max_span) {
+        case 0:
+        case 1: return box_means_avx2<C, 1, Whole>(sums, first, span_slots, low_slots, whole_slots, columns, out);
+        case 2: return box_means_avx2<C, 2, Whole>(sums, first, span_slots, low_slots, whole_slots, columns, out);
+        case 3: return box_means_avx2<C, 3, Whole>(sums, first, span_slots, low_slots, whole_slots, columns, out);
+        default: return box_means_avx2<C, kMaxWideSpan, Whole>(sums, first, span_slots, low_slots, whole_slots, columns, out);
+    }
+}
+
 template <std::uint32_t C, typename Sum>
 void box_means_of(const Sum* sums, const std::int32_t* first, const std::uint32_t* span_slots,
                   const std::uint32_t* low_slots, const std::uint32_t* whole_slots, std::uint32_t max_span,
                   std::size_t columns, std::uint8_t* out) {
-    switch (max_span) {
-        case 0:
-        case 1: return box_means_avx2<C, 1>(sums, first, span_slots, low_slots, whole_slots, columns, out);
-        case 2: return box_means_avx2<C, 2>(sums, first, span_slots, low_slots, whole_slots, columns, out);
-        case 3: return box_means_avx2<C, 3>(sums, first, span_slots, low_slots, whole_slots, columns, out);
-        default: return box_means_avx2<C, kMaxWideSpan>(sums, first, span_slots, low_slots, whole_slots, columns, out);
+    if (whole_slots == nullptr) {
+        return box_means_spans<C, false>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
     }
+    box_means_spans<C, true>(sums, first, span_slots, low_slots, whole_slots, max_span, columns, out);
 }
 
 }  // namespace

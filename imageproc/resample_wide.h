@@ -35,7 +35,7 @@ void interpolate_line_wide(std::uint32_t channels, const std::uint8_t* line, con
 // Box means of columns [0, columns) (a multiple of kWidePixels) of C samples a pixel:
 // out[x C + k] = mean_by_factor(sum of sums[first[x] + j C + k] for j < span[x], m) with
 // m = whole x 2^32 + low. span, low and whole_mask (0 or all ones) are given kSlots
-// times a column. Reads kSlots words at every first[x] + j C for j < max_span (the caller
+// times a column; whole_slots may be null where no count is one (whole is then 0). Reads kSlots words at every first[x] + j C for j < max_span (the caller
 // keeps that inside `sums`); writes up to kWideSlack bytes past the last pixel.
 inline constexpr std::uint32_t kMaxWideSpan = 4;
 void box_means_wide(std::uint32_t channels, const std::uint32_t* sums, const std::int32_t* first,
