@@ -1,0 +1,268 @@
+// m3print run as a program on the build's root image: the delivered image matches an own
+// conversion of the source, every output paper prints a clean stream, bad input fails
+// with a message naming the file or option and leaves no output behind.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "engine/engine_types.h"
+#include "page_image.h"
+#include "png_file.h"
+#include "stream_parser.h"
+#include "support/temp_root.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string quoted(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class M3PrintRun : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("m3print-test-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult run(const std::vector<std::string>& args) const {
+        std::string command = quoted(M3PRINT_PROGRAM) + " --root " + quoted(M3PRINT_ROOT);
+        for (const std::string& a : args) command += " " + quoted(a);
+        command += " >" + quoted((dir / "stdout").string()) + " 2>" + quoted((dir / "stderr").string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(dir / "stdout"), read_text(dir / "stderr")};
+    }
+
+    // The printable page for the settings, as the driver reports it.
+    EngSize page_size(std::vector<std::string> settings) const {
+        settings.push_back("--show-page");
+        const RunResult r = run(settings);
+        EngSize size{};
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(std::sscanf(r.out.c_str(), "%d x %d", &size.cx, &size.cy), 2) << r.out;
+        return size;
+    }
+
+    fs::path write_picture(const std::string& name, const m3::stream::RgbImage& image) const {
+        const fs::path file = dir / name;
+        EXPECT_FALSE(m3::stream::write_png(file, image).has_value());
+        return file;
+    }
+};
+
+// Pixels that vary in every channel and between neighbours, so a swapped channel,
+// a shifted row or a lost chroma pair shows.
+m3::stream::RgbImage busy_picture(std::uint32_t width, std::uint32_t height) {
+    m3::stream::RgbImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : image.pixels) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 16);
+    }
+    return image;
+}
+
+// RGB to YCbCr 4:2:2 as the printer takes it: Y0 Cb Y1 Cr, the chroma of each pair's
+// first pixel, an odd last pixel paired with itself; integer weights in 1/1024.
+std::vector<std::uint8_t> ycc422_of(const m3::stream::RgbImage& image) {
+    std::vector<std::uint8_t> out;
+    auto luma = [](int r, int g, int b) { return static_cast<std::uint8_t>((306 * r + 601 * g + 117 * b) >> 10); };
+    const int width = static_cast<int>(image.width);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.pixels.data() + std::size_t(y) * image.width * 3;
+        for (int x = 0; x < width; x += 2) {
+            const std::uint8_t* p0 = row + x * 3;
+            const std::uint8_t* p1 = x + 1 < width ? p0 + 3 : p0;
+            const int r = p0[0], g = p0[1], b = p0[2];
+            out.push_back(luma(r, g, b));
+            out.push_back(static_cast<std::uint8_t>(((512 * b - 339 * g - 173 * r) >> 10) + 128));
+            out.push_back(luma(p1[0], p1[1], p1[2]));
+            out.push_back(static_cast<std::uint8_t>(((512 * r - 429 * g - 83 * b) >> 10) + 128));
+        }
+    }
+    return out;
+}
+
+const std::vector<std::string> kNeutralImage = {"--vivid", "0", "--effect", "0", "--brightness", "0",
+                                                "--contrast", "0", "--saturation", "0", "--balance", "0,0,0",
+                                                "--white-balance", "0", "--edge", "0", "--noise", "0"};
+
+TEST_F(M3PrintRun, PageSizedPhotoArrivesAsItsOwnConversion) {
+    const EngSize page = page_size({"--borderless"});
+    ASSERT_GT(page.cx, 0);
+    const auto source = busy_picture(static_cast<std::uint32_t>(page.cx), static_cast<std::uint32_t>(page.cy));
+    std::vector<std::string> args = kNeutralImage;
+    const fs::path output = dir / "job.prn";
+    for (const std::string& a : {std::string("--borderless"), std::string("--output"), output.string(),
+                                 write_picture("page.png", source).string()}) {
+        args.push_back(a);
+    }
+    const RunResult r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1 page"), std::string::npos) << r.out;
+
+    const std::string bytes = read_text(output);
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const m3::stream::Stream stream = m3::stream::parse_stream(view);
+    ASSERT_TRUE(stream.ok());
+    ASSERT_EQ(stream.pages.size(), 1u);
+    const m3::stream::Page& sent = stream.pages[0];
+    ASSERT_TRUE(sent.image_offset);
+    const std::vector<std::uint8_t> expected = ycc422_of(source);
+    ASSERT_EQ(sent.image_length, expected.size());
+    const std::vector<std::uint8_t> delivered(view.begin() + static_cast<std::ptrdiff_t>(*sent.image_offset),
+                                              view.begin() + static_cast<std::ptrdiff_t>(*sent.image_offset + sent.image_length));
+    std::size_t first_difference = 0;
+    while (first_difference < expected.size() && delivered[first_difference] == expected[first_difference]) {
+        ++first_difference;
+    }
+    EXPECT_EQ(first_difference, expected.size()) << "the first differing byte";
+}
+
+TEST_F(M3PrintRun, EveryOutputPaperPrintsACleanStream) {
+    // The output papers of the model file, by code.
+    std::vector<std::string> codes;
+    std::istringstream model(read_text(fs::path(M3PRINT_ROOT) / m3test::TempRoot::kDriverFolder / "M3KVSPEC.ini"));
+    for (std::string line; std::getline(model, line);) {
+        if (line.rfind("OutputPaperInfo", 0) == 0 && line.rfind("OutputPaperInfoNum", 0) != 0) {
+            const auto comma = line.rfind(',');
+            ASSERT_NE(comma, std::string::npos) << line;
+            std::string code = line.substr(comma + 1);
+            while (!code.empty() && (code.back() == '\r' || code.back() == ' ')) code.pop_back();
+            codes.push_back(code);
+        }
+    }
+    ASSERT_FALSE(codes.empty());
+    const fs::path photo = write_picture("photo.png", busy_picture(90, 60));
+    for (const std::string& code : codes) {
+        for (const char* orientation : {"portrait", "landscape"}) {
+            for (const char* border : {"--border", "--borderless"}) {
+                SCOPED_TRACE(code + " " + orientation + " " + border);
+                const fs::path output = dir / "paper.prn";
+                const RunResult r = run({"--paper", code, "--output-paper", code, "--orientation", orientation, border,
+                                         "--output", output.string(), photo.string()});
+                ASSERT_EQ(r.status, 0) << r.err;
+                const std::string bytes = read_text(output);
+                const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                         bytes.size());
+                const m3::stream::Stream stream = m3::stream::parse_stream(view);
+                EXPECT_TRUE(stream.ok()) << stream.fault_count() << " faults";
+                ASSERT_EQ(stream.pages.size(), 1u);
+                EXPECT_TRUE(std::holds_alternative<m3::stream::RgbImage>(
+                    m3::stream::decode_page_image(stream.pages[0], view)));
+            }
+        }
+    }
+}
+
+TEST_F(M3PrintRun, PreviewShowsEveryPage) {
+    const fs::path photo = write_picture("photo.png", busy_picture(40, 30));
+    const RunResult r = run({"--output", (dir / "two.prn").string(), "--preview-prefix", (dir / "two").string(),
+                             photo.string(), "--test-page"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("2 pages"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "two-1.png"));
+    EXPECT_TRUE(fs::exists(dir / "two-2.png"));
+    EXPECT_FALSE(fs::exists(dir / "two-3.png"));
+}
+
+TEST_F(M3PrintRun, DevicePortReceivesTheJob) {
+    const fs::path photo = write_picture("photo.png", busy_picture(40, 30));
+    // A pipe stands in for the printer's device node; a reader takes what arrives.
+    const fs::path device = dir / "lp0";
+    ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream in(device, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        received = bytes.str();
+    });
+    const RunResult r = run({"--device", device.string(), photo.string()});
+    // Releases the reader should the job never have opened the node.
+    const int writer = ::open(device.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    reader.join();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(m3::stream::parse_stream({reinterpret_cast<const std::uint8_t*>(received.data()), received.size()}).ok());
+    EXPECT_NE(received.find("PAGE END"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST_F(M3PrintRun, BadInputFailsNamingItAndLeavesNoOutput) {
+    const fs::path good = write_picture("good.png", busy_picture(40, 30));
+    const std::string png = read_text(good);
+    std::ofstream(dir / "cut.png", std::ios::binary) << png.substr(0, png.size() / 2);
+    std::string broken = png;
+    for (std::size_t i = 40; i < broken.size() && i < 80; ++i) broken[i] = static_cast<char>(~broken[i]);
+    std::ofstream(dir / "broken.png", std::ios::binary) << broken;
+    const std::string jpeg = read_text(fs::path(M3PRINT_SOURCE_DIR) / "samples" / "sample-photo.jpg");
+    std::ofstream(dir / "cut.jpg", std::ios::binary) << jpeg.substr(0, 600);
+    std::ofstream(dir / "text.jpg", std::ios::binary) << "not a picture";
+    fs::create_directories(dir / "folder.jpg");
+    std::ofstream(dir / "plain-file") << "x";
+
+    const fs::path output = dir / "bad.prn";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string named;
+        int status;
+    };
+    const std::string out = output.string();
+    const std::vector<Case> cases = {
+        {"missing file", {"--output", out, (dir / "none.jpg").string()}, "none.jpg", 1},
+        {"unreadable file", {"--output", out, (dir / "folder.jpg").string()}, "folder.jpg", 1},
+        {"truncated PNG", {"--output", out, (dir / "cut.png").string()}, "cut.png", 1},
+        {"corrupt PNG", {"--output", out, (dir / "broken.png").string()}, "broken.png", 1},
+        {"truncated JPEG", {"--output", out, (dir / "cut.jpg").string()}, "cut.jpg", 1},
+        {"not a picture", {"--output", out, (dir / "text.jpg").string()}, "text.jpg", 1},
+        {"bad second page", {"--output", out, good.string(), (dir / "cut.png").string()}, "cut.png", 1},
+        {"unknown paper", {"--output", out, "--paper", "Papyrus", good.string()}, "--paper", 2},
+        {"unknown output paper", {"--output", out, "--output-paper", "999", good.string()}, "--output-paper", 2},
+        {"unknown media", {"--output", out, "--media", "Vellum", good.string()}, "--media", 2},
+        {"unknown quality", {"--output", out, "--quality", "1200", good.string()}, "--quality", 2},
+        {"bad option value", {"--output", out, "--contrast", "high", good.string()}, "--contrast", 2},
+        {"unknown option", {"--output", out, "--sparkle", good.string()}, "--sparkle", 2},
+        {"unwritable output", {"--output", (dir / "plain-file" / "x.prn").string(), good.string()}, "x.prn", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(fs::exists(output.string() + ".partial"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Photos are turned to the page's orientation and filled, fitted or stretched into it.
+#include <gtest/gtest.h>
+
+#include "photo_layout.h"
+
+namespace {
+
+using m3print::Placement;
+using printrun::Image24;
+
+// Each pixel holds its own coordinates: red x, green y.
+Image24 numbered(std::int32_t w, std::int32_t h) {
+    Image24 image{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3)};
+    for (std::int32_t y = 0; y < h; ++y) {
+        for (std::int32_t x = 0; x < w; ++x) {
+            std::uint8_t* p = image.pixels.data() + (static_cast<std::size_t>(y) * w + x) * 3;
+            p[0] = static_cast<std::uint8_t>(x), p[1] = static_cast<std::uint8_t>(y), p[2] = 7;
+        }
+    }
+    return image;
+}
+
+const std::uint8_t* at(const Image24& image, int x, int y) {
+    return image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * 3;
+}
+
+TEST(M3PrintLayout, QuarterTurnIsClockwise) {
+    const Image24 turned = m3print::turn_quarter(numbered(3, 2));
+    ASSERT_EQ(turned.width, 2);
+    ASSERT_EQ(turned.height, 3);
+    // The source's bottom-left pixel becomes the top-left one.
+    EXPECT_EQ(at(turned, 0, 0)[0], 0);
+    EXPECT_EQ(at(turned, 0, 0)[1], 1);
+    EXPECT_EQ(at(turned, 1, 2)[0], 2);
+    EXPECT_EQ(at(turned, 1, 2)[1], 0);
+}
+
+struct PlaceCase {
+    const char* name;
+    EngSize photo;
+    EngSize page;
+    Placement placement;
+    EngSize image;  // of the placed photo
+    EngRect target;
+};
+
+class Placing : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(Placing, GivesTheImageAndTarget) {
+    const PlaceCase& c = GetParam();
+    const auto placed = m3print::place_photo(numbered(c.photo.cx, c.photo.cy), c.page, c.placement);
+    EXPECT_EQ(placed.image.width, c.image.cx);
+    EXPECT_EQ(placed.image.height, c.image.cy);
+    EXPECT_EQ(placed.image.pixels.size(), static_cast<std::size_t>(c.image.cx) * c.image.cy * 3);
+    EXPECT_EQ(placed.target.left, c.target.left);
+    EXPECT_EQ(placed.target.top, c.target.top);
+    EXPECT_EQ(placed.target.right, c.target.right);
+    EXPECT_EQ(placed.target.bottom, c.target.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    M3Print, Placing,
+    ::testing::Values(PlaceCase{"same_size", {100, 150}, {100, 150}, Placement::Fill, {100, 150}, {0, 0, 100, 150}},
+                      PlaceCase{"fill_crops_width", {200, 100}, {150, 200}, Placement::Fill, {100, 133},
+                                {0, 0, 150, 200}},
+                      PlaceCase{"fill_crops_height", {100, 300}, {100, 150}, Placement::Fill, {100, 150},
+                                {0, 0, 100, 150}},
+                      PlaceCase{"fit_centres", {100, 100}, {100, 150}, Placement::Fit, {100, 100},
+                                {0, 25, 100, 125}},
+                      PlaceCase{"fit_turns", {150, 100}, {100, 200}, Placement::Fit, {100, 150}, {0, 25, 100, 175}},
+                      PlaceCase{"stretch_turns", {30, 10}, {100, 200}, Placement::Stretch, {10, 30},
+                                {0, 0, 100, 200}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(M3PrintLayout, FillKeepsTheCentre) {
+    const auto placed = m3print::place_photo(numbered(100, 50), {50, 50}, Placement::Fill);
+    ASSERT_EQ(placed.image.width, 50);
+    EXPECT_EQ(at(placed.image, 0, 0)[0], 25);  // 25 columns cut on each side
+}
+
+}  // namespace

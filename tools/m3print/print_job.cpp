@@ -1,0 +1,260 @@
+#include "print_job.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+#include "host/paths.h"
+#include "job_options.h"
+#include "model_settings.h"
+#include "page_image.h"
+#include "photo_layout.h"
+#include "picture_io.h"
+#include "png_file.h"
+#include "printrun/device_context.h"
+#include "stream_parser.h"
+#include "test_page.h"
+#include "working_root.h"
+
+namespace fs = std::filesystem;
+
+namespace m3print {
+namespace {
+
+constexpr int kJobFailed = 1;
+constexpr int kUsage = 2;
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "m3print: %s\n", message.c_str());
+    return status;
+}
+
+std::variant<printrun::Image24, std::string> load_photo(const fs::path& file) {
+    auto read = bandharness::read_picture(file);
+    if (auto* error = std::get_if<bandharness::PictureError>(&read)) {
+        return file.string() + ": " + error->message;
+    }
+    auto& picture = std::get<bandharness::RgbPicture>(read);
+    return printrun::Image24{picture.width, picture.height, std::move(picture.pixels)};
+}
+
+std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The stream file is written beside its final name and renamed into place, so a failed
+// job leaves no file where a complete one is expected.
+class OutputFile {
+public:
+    explicit OutputFile(fs::path file) : file_(std::move(file)), partial_(file_.string() + ".partial") {}
+    ~OutputFile() {
+        std::error_code ec;
+        if (!committed_) fs::remove(partial_, ec);
+    }
+    std::optional<std::string> open() {
+        std::error_code ec;
+        if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+        if (fs::is_directory(file_, ec)) return "cannot write " + file_.string() + ": it is a folder";
+        std::ofstream probe(partial_, std::ios::binary | std::ios::trunc);
+        if (!probe) return "cannot write " + file_.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::optional<std::string> commit(const std::vector<std::uint8_t>& bytes) {
+        {
+            std::ofstream out(partial_, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            if (!out.flush()) return "cannot write " + file_.string() + ": the disk refused the bytes";
+        }
+        std::error_code ec;
+        fs::rename(partial_, file_, ec);
+        if (ec) return "cannot write " + file_.string() + ": " + ec.message();
+        committed_ = true;
+        return std::nullopt;
+    }
+
+private:
+    fs::path file_;
+    fs::path partial_;
+    bool committed_ = false;
+};
+
+std::optional<std::string> write_previews(const std::string& prefix, const std::vector<std::uint8_t>& bytes) {
+    const m3::stream::Stream stream = m3::stream::parse_stream(bytes);
+    if (!stream.ok()) {
+        return "the printer's stream has " + std::to_string(stream.fault_count()) + " faults; no preview written";
+    }
+    for (std::size_t i = 0; i < stream.pages.size(); ++i) {
+        auto decoded = m3::stream::decode_page_image(stream.pages[i], bytes);
+        if (auto* error = std::get_if<std::string>(&decoded)) {
+            return "page " + std::to_string(i + 1) + " cannot be decoded: " + *error;
+        }
+        const fs::path file = prefix + "-" + std::to_string(i + 1) + ".png";
+        std::error_code ec;
+        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+        if (auto error = m3::stream::write_png(file, std::get<m3::stream::RgbImage>(decoded))) {
+            return "cannot write " + file.string() + ": " + *error;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args) {
+    const auto started = std::chrono::steady_clock::now();
+    ParseResult parsed = parse_options(args);
+    if (std::holds_alternative<UsageRequest>(parsed)) {
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "m3print: %s\n%s", error->c_str(), usage_text().c_str());
+        return kUsage;
+    }
+    JobOptions& options = std::get<JobOptions>(parsed);
+    if (options.device && options.preview_prefix) {
+        return fail(kUsage, "--preview-prefix needs the stream in a file: it cannot be combined with --device");
+    }
+    for (const fs::path& photo : options.photos) {
+        std::error_code ec;
+        if (!fs::is_regular_file(photo, ec)) {
+            return fail(kJobFailed, photo.string() + ": no such file");
+        }
+    }
+
+    auto made = WorkingRoot::create(options.root ? *options.root : host::root_directory(), options.device);
+    if (auto* error = std::get_if<std::string>(&made)) {
+        return fail(kJobFailed, *error);
+    }
+    const auto& root = std::get<std::unique_ptr<WorkingRoot>>(made);
+    host::set_root_directory(root->path());
+
+    auto model = load_model_settings();
+    if (auto* error = std::get_if<std::string>(&model)) {
+        return fail(kJobFailed, *error);
+    }
+    auto applied = apply_settings(options, std::get<ModelSettings>(model));
+    if (auto* error = std::get_if<std::string>(&applied)) {
+        return fail(kUsage, *error);
+    }
+    m3::DriverDevmode devmode = std::get<m3::DriverDevmode>(applied);
+
+    // The first photo decides the page's orientation for "auto"; it is kept for page 1.
+    std::optional<printrun::Image24> first;
+    if (!options.photos.empty()) {
+        auto photo = load_photo(options.photos.front());
+        if (auto* error = std::get_if<std::string>(&photo)) return fail(kJobFailed, *error);
+        first = std::move(std::get<printrun::Image24>(photo));
+        if (options.orientation == Orientation::Auto) {
+            devmode.Public.dmOrientation = first->width > first->height ? m3::kLandscape : m3::kPortrait;
+            devmode.Public.dmFields |= m3::kDmOrientation;
+        }
+    }
+
+    auto dc_made = printrun::PrinterDC::create(kPrinterName, devmode);
+    if (!dc_made) {
+        return fail(kJobFailed, "the printer cannot be opened: " + dc_made.message());
+    }
+    printrun::PrinterDC& dc = *dc_made.value();
+    const EngSize page = dc.page_size();
+    if (options.show_page) {
+        std::printf("%d x %d\n", page.cx, page.cy);
+        return 0;
+    }
+    const m3::DriverDevmode& used = dc.session().devmode();
+    const Placement placement = used.Private.AspectRatio == 0 ? Placement::Stretch
+                                : used.Private.Frame == 0     ? Placement::Fill
+                                                              : Placement::Fit;
+
+    std::optional<OutputFile> output;
+    if (!options.device) {
+        output.emplace(options.output);
+        if (auto error = output->open()) return fail(kJobFailed, *error);
+    }
+
+    const std::string title =
+        !options.title.empty() ? options.title
+        : options.photos.empty() ? std::string("Test page")
+                                 : options.photos.front().filename().string();
+    if (auto status = dc.start_doc(std::u16string(title.begin(), title.end())); !status) {
+        return fail(kJobFailed, "the job cannot start: " + status.message());
+    }
+    const bool progress = isatty(fileno(stderr)) != 0;
+    const std::size_t page_count = options.photos.size() + (options.test_page ? 1 : 0);
+    auto abandon = [&](const std::string& message) {
+        dc.abort_doc();
+        return fail(kJobFailed, message);
+    };
+    for (std::size_t i = 0; i < page_count; ++i) {
+        const bool is_test_page = i == options.photos.size();
+        const std::string name = is_test_page ? "test page" : options.photos[i].string();
+        if (progress) std::fprintf(stderr, "m3print: page %zu of %zu: %s\n", i + 1, page_count, name.c_str());
+        if (auto status = dc.start_page(); !status) return abandon("page " + std::to_string(i + 1) + ": " + status.message());
+        if (is_test_page) {
+            for (const printrun::DrawOp& op : make_test_page(page).ops) {
+                std::visit(
+                    [&](const auto& item) {
+                        using T = std::decay_t<decltype(item)>;
+                        if constexpr (std::is_same_v<T, printrun::DrawImage>) dc.draw_image(item.image, item.target);
+                        else if constexpr (std::is_same_v<T, printrun::FillRect>) dc.fill_rect(item.rect, item.brush);
+                        else if constexpr (std::is_same_v<T, printrun::FillPolygon>)
+                            dc.fill_polygon(item.points, item.brush, item.winding);
+                        else if constexpr (std::is_same_v<T, printrun::DrawLine>)
+                            dc.draw_line(item.from, item.to, item.color, item.width);
+                        else if constexpr (std::is_same_v<T, printrun::DrawText>)
+                            dc.draw_text(item.text, item.origin, item.face, item.size, item.color);
+                        else dc.fill_gradient(item.rect, item.from, item.to, item.vertical);
+                    },
+                    op);
+            }
+        } else {
+            printrun::Image24 photo;
+            if (i == 0 && first) {
+                photo = std::move(*first);
+                first.reset();
+            } else {
+                auto loaded = load_photo(options.photos[i]);
+                if (auto* error = std::get_if<std::string>(&loaded)) return abandon(*error);
+                photo = std::move(std::get<printrun::Image24>(loaded));
+            }
+            const PlacedPhoto placed = place_photo(std::move(photo), page, placement);
+            if (auto status = dc.draw_image(placed.image, placed.target); !status) {
+                return abandon(name + ": " + status.message());
+            }
+        }
+        if (auto status = dc.end_page(); !status) return abandon("page " + std::to_string(i + 1) + ": " + status.message());
+    }
+    if (auto status = dc.end_doc(); !status) {
+        return fail(kJobFailed, "the job was not delivered: " + status.message());
+    }
+
+    std::uintmax_t bytes_delivered = 0;
+    std::string destination;
+    if (output) {
+        auto bytes = read_bytes(root->port_file());
+        if (!bytes) return fail(kJobFailed, "the printer's port received nothing");
+        if (auto error = output->commit(*bytes)) return fail(kJobFailed, *error);
+        bytes_delivered = bytes->size();
+        destination = options.output.string();
+        if (options.preview_prefix) {
+            if (auto error = write_previews(*options.preview_prefix, *bytes)) return fail(kJobFailed, *error);
+        }
+    } else {
+        std::error_code ec;
+        if (fs::is_regular_file(*options.device, ec)) bytes_delivered = fs::file_size(*options.device, ec);
+        destination = options.device->string();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("m3print: %zu page%s, %ju bytes to %s in %.2f s\n", page_count, page_count == 1 ? "" : "s",
+                bytes_delivered, destination.c_str(), seconds);
+    return 0;
+}
+
+}  // namespace m3print
