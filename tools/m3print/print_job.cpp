@@ -12,6 +12,7 @@
 #include "model_settings.h"
 #include "page_image.h"
 #include "photo_layout.h"
+#include "photo_scale.h"
 #include "picture_io.h"
 #include "png_file.h"
 #include "printrun/device_context.h"
@@ -224,7 +225,9 @@ int run(const std::vector<std::string>& args) {
                 if (auto* error = std::get_if<std::string>(&loaded)) return abandon(*error);
                 photo = std::move(std::get<printrun::Image24>(loaded));
             }
-            const PlacedPhoto placed = place_photo(std::move(photo), page, placement);
+            PlacedPhoto placed = place_photo(std::move(photo), page, placement);
+            placed.image = shrink_to(std::move(placed.image), placed.target.right - placed.target.left,
+                                     placed.target.bottom - placed.target.top);
             if (auto status = dc.draw_image(placed.image, placed.target); !status) {
                 return abandon(name + ": " + status.message());
             }
