@@ -125,8 +125,11 @@ int run(const std::vector<std::string>& args) {
     }
     for (const fs::path& photo : options.photos) {
         std::error_code ec;
-        if (!fs::is_regular_file(photo, ec)) {
+        if (!fs::exists(photo, ec)) {
             return fail(kJobFailed, photo.string() + ": no such file");
+        }
+        if (!fs::is_regular_file(photo, ec)) {
+            return fail(kJobFailed, photo.string() + ": not a file that can be read");
         }
     }
 
@@ -238,7 +241,7 @@ int run(const std::vector<std::string>& args) {
         return fail(kJobFailed, "the job was not delivered: " + status.message());
     }
 
-    std::uintmax_t bytes_delivered = 0;
+    std::optional<std::uintmax_t> bytes_delivered;
     std::string destination;
     if (output) {
         auto bytes = read_bytes(root->port_file());
@@ -252,11 +255,13 @@ int run(const std::vector<std::string>& args) {
     } else {
         std::error_code ec;
         if (fs::is_regular_file(*options.device, ec)) bytes_delivered = fs::file_size(*options.device, ec);
+        // A device node does not tell how much it took.
         destination = options.device->string();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("m3print: %zu page%s, %ju bytes to %s in %.2f s\n", page_count, page_count == 1 ? "" : "s",
-                bytes_delivered, destination.c_str(), seconds);
+    const std::string bytes_text = bytes_delivered ? std::to_string(*bytes_delivered) + " bytes" : "the job";
+    std::printf("m3print: %zu page%s, %s to %s in %.2f s\n", page_count, page_count == 1 ? "" : "s",
+                bytes_text.c_str(), destination.c_str(), seconds);
     return 0;
 }
 
