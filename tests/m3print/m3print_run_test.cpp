@@ -184,6 +184,31 @@ TEST_F(M3PrintRun, EveryOutputPaperPrintsACleanStream) {
     }
 }
 
+TEST_F(M3PrintRun, SettingsReachThePrintersJobLines) {
+    const fs::path photo = write_picture("photo.png", busy_picture(40, 30));
+    struct Case {
+        std::vector<std::string> options;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{"--copies", "3"}, "@VTL SET COPIES = 3"},
+        {{"--grayscale"}, "@VTL SET RENDERMODE = GRAYSCALE"},
+        {{"--color"}, "@VTL SET RENDERMODE = COLOR"},
+        {{"--border"}, "@VTL SET BORDERLESS = OFF"},
+        {{"--borderless"}, "@VTL SET BORDERLESS = ON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> args = c.options;
+        for (const std::string& a : {std::string("--output"), (dir / "set.prn").string(), photo.string()}) {
+            args.push_back(a);
+        }
+        const RunResult r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(read_text(dir / "set.prn").find(c.line), std::string::npos);
+    }
+}
+
 TEST_F(M3PrintRun, PreviewShowsEveryPage) {
     const fs::path photo = write_picture("photo.png", busy_picture(40, 30));
     const RunResult r = run({"--output", (dir / "two.prn").string(), "--preview-prefix", (dir / "two").string(),
