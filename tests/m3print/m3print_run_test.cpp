@@ -17,6 +17,7 @@
 
 #include "engine/engine_types.h"
 #include "page_image.h"
+#include "picture_io.h"
 #include "png_file.h"
 #include "stream_parser.h"
 #include "support/temp_root.h"
@@ -253,6 +254,13 @@ TEST_F(M3PrintRun, BadInputFailsNamingItAndLeavesNoOutput) {
     const std::string jpeg = read_text(fs::path(M3PRINT_SOURCE_DIR) / "samples" / "sample-photo.jpg");
     std::ofstream(dir / "cut.jpg", std::ios::binary) << jpeg.substr(0, 600);
     std::ofstream(dir / "text.jpg", std::ios::binary) << "not a picture";
+    {
+        // Large enough to be decoded at a reduced scale.
+        bandharness::RgbPicture big{3000, 4000, std::vector<std::uint8_t>(3000u * 4000u * 3u, 120)};
+        ASSERT_EQ(bandharness::write_jpeg(dir / "big.jpg", big, 90), "");
+        const std::string whole = read_text(dir / "big.jpg");
+        std::ofstream(dir / "cut-big.jpg", std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
+    }
     fs::create_directories(dir / "folder.jpg");
     std::ofstream(dir / "plain-file") << "x";
 
@@ -270,6 +278,7 @@ TEST_F(M3PrintRun, BadInputFailsNamingItAndLeavesNoOutput) {
         {"truncated PNG", {"--output", out, (dir / "cut.png").string()}, "cut.png", 1},
         {"corrupt PNG", {"--output", out, (dir / "broken.png").string()}, "broken.png", 1},
         {"truncated JPEG", {"--output", out, (dir / "cut.jpg").string()}, "cut.jpg", 1},
+        {"truncated large JPEG", {"--output", out, (dir / "cut-big.jpg").string()}, "cut-big.jpg", 1},
         {"not a picture", {"--output", out, (dir / "text.jpg").string()}, "text.jpg", 1},
         {"bad second page", {"--output", out, good.string(), (dir / "cut.png").string()}, "cut.png", 1},
         {"unknown paper", {"--output", out, "--paper", "Papyrus", good.string()}, "--paper", 2},

@@ -11,6 +11,7 @@
 #include "job_options.h"
 #include "model_settings.h"
 #include "page_image.h"
+#include "photo_decode.h"
 #include "photo_layout.h"
 #include "photo_scale.h"
 #include "picture_io.h"
@@ -33,7 +34,14 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-std::variant<printrun::Image24, std::string> load_photo(const fs::path& file) {
+// `page`, when known, lets a large JPEG be decoded at a reduced scale.
+std::variant<printrun::Image24, std::string> load_photo(const fs::path& file, std::optional<EngSize> page = {}) {
+    if (page) {
+        if (auto reduced = decode_jpeg_reduced(file, *page)) {
+            if (auto* error = std::get_if<std::string>(&*reduced)) return file.string() + ": " + *error;
+            return std::move(std::get<printrun::Image24>(*reduced));
+        }
+    }
     auto read = bandharness::read_picture(file);
     if (auto* error = std::get_if<bandharness::PictureError>(&read)) {
         return file.string() + ": " + error->message;
@@ -152,14 +160,12 @@ int run(const std::vector<std::string>& args) {
 
     // The first photo decides the page's orientation for "auto"; it is kept for page 1.
     std::optional<printrun::Image24> first;
-    if (!options.photos.empty()) {
+    if (!options.photos.empty() && options.orientation == Orientation::Auto) {
         auto photo = load_photo(options.photos.front());
         if (auto* error = std::get_if<std::string>(&photo)) return fail(kJobFailed, *error);
         first = std::move(std::get<printrun::Image24>(photo));
-        if (options.orientation == Orientation::Auto) {
-            devmode.Public.dmOrientation = first->width > first->height ? m3::kLandscape : m3::kPortrait;
-            devmode.Public.dmFields |= m3::kDmOrientation;
-        }
+        devmode.Public.dmOrientation = first->width > first->height ? m3::kLandscape : m3::kPortrait;
+        devmode.Public.dmFields |= m3::kDmOrientation;
     }
 
     auto dc_made = printrun::PrinterDC::create(kPrinterName, devmode);
@@ -224,7 +230,7 @@ int run(const std::vector<std::string>& args) {
                 photo = std::move(*first);
                 first.reset();
             } else {
-                auto loaded = load_photo(options.photos[i]);
+                auto loaded = load_photo(options.photos[i], page);
                 if (auto* error = std::get_if<std::string>(&loaded)) return abandon(*error);
                 photo = std::move(std::get<printrun::Image24>(loaded));
             }
