@@ -64,7 +64,8 @@ printrun::Page make_test_page(EngSize page) {
 
     // Text from large to small.
     std::int32_t baseline = margin;
-    for (const std::int32_t size : {std::min(h / 16, w / 11), h / 28, h / 40, h / 64, std::max(8, h / 110)}) {
+    // The largest line still fits the width: its 27 characters take about 17 ems.
+    for (const std::int32_t size : {std::min(h / 16, w / 20), std::min(h / 28, w / 28), h / 40, h / 64, std::max(8, h / 110)}) {
         baseline += std::max(8, size);
         out.ops.push_back(printrun::DrawText{"DejaVu Sans", std::max(8, size), rgb(0, 0, 0), {margin, baseline},
                                              u"Test page " + std::u16string(u"0123456789 AaBbGg")});
