@@ -235,7 +235,7 @@ protected:
     }
 
     // Prints and returns whether every page succeeded.
-    bool print(int pages, m3::DriverDevmode dm = m3test::default_devmode()) {
+    bool print(int pages, m3::DriverDevmode dm = m3test::postcard_devmode()) {
         EngineHarness engine(&m3::gdrv::enable_driver, &m3::gdrv::disable_driver);
         if (!engine.enable_pdev(dm, 1) || !engine.enable_surface()) {
             return false;
@@ -293,7 +293,7 @@ TEST_F(CoreJobTest, OutputModeFollowsDatatypeUseEmfAndPlatformVersion) {
         version.major = c.major;
         version.minor = 0;
         host::set_version_info(version);
-        m3::DriverDevmode dm = m3test::default_devmode();
+        m3::DriverDevmode dm = m3test::postcard_devmode();
         dm.Private.UseEMF = c.use_emf;
         EXPECT_TRUE(print(2, dm)) << c.name;
         const std::string log = root_.fake_log();
@@ -310,7 +310,7 @@ TEST_F(CoreJobTest, OutputModeFollowsDatatypeUseEmfAndPlatformVersion) {
 TEST_F(CoreJobTest, DeviceNameIsThePrinterUntilTheDocumentEnds) {
     spooler_.name = u"A printer name longer than thirty-one units";
     EngineHarness engine(&m3::gdrv::enable_driver, &m3::gdrv::disable_driver);
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, 1));
     ASSERT_TRUE(engine.enable_surface());
     const auto* d = m3::gdrv::valid_instance(engine.instance());
@@ -332,7 +332,7 @@ TEST(CoreDriverPathTest, ADriverPathWithoutBackslashFindsNoSpecificationLibrary)
     host::clear_shown_message_boxes();
     {
         EngineHarness engine(&m3::gdrv::enable_driver, &m3::gdrv::disable_driver);
-        m3::DriverDevmode dm = m3test::default_devmode();
+        m3::DriverDevmode dm = m3test::postcard_devmode();
         EXPECT_FALSE(engine.enable_pdev(dm, 0));
     }
     EXPECT_FALSE(host::shown_message_boxes().empty());
@@ -341,7 +341,7 @@ TEST(CoreDriverPathTest, ADriverPathWithoutBackslashFindsNoSpecificationLibrary)
         // Without its own module recorded the driver makes no instance at all.
         m3::gdrv::record_driver_module(nullptr);
         EngineHarness engine(&m3::gdrv::enable_driver, &m3::gdrv::disable_driver);
-        m3::DriverDevmode dm = m3test::default_devmode();
+        m3::DriverDevmode dm = m3test::postcard_devmode();
         EXPECT_FALSE(engine.enable_pdev(dm, 0));
     }
 }

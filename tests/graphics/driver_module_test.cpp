@@ -34,7 +34,7 @@ struct PrintRun {
     std::string port;
 };
 
-PrintRun print_document(DriverRoot& root, int pages, m3::DriverDevmode dm = m3test::default_devmode()) {
+PrintRun print_document(DriverRoot& root, int pages, m3::DriverDevmode dm = m3test::postcard_devmode()) {
     PrintRun run;
     EngineHarness engine(root.enable_driver(), root.disable_driver());
     if (!engine.enable_pdev(dm, root.printer()) || !engine.enable_surface()) {
@@ -110,7 +110,7 @@ TEST(DriverEnableTest, QueryDriverInfoNeedsFourBytes) {
 TEST(DeviceInstanceTest, PaperOutsideTheSourceListBecomesTheModelDefault) {
     DriverRoot root;
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     dm.Public.dmPaperSize = 999;
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     EXPECT_EQ(dm.Public.dmPaperSize, 43);
@@ -127,7 +127,7 @@ TEST(DeviceInstanceTest, QualityOutsideTheListBecomesDefaultDpiOnlyWhenTheFieldI
     for (const Case c : {Case{true, 300}, Case{false, 600}}) {
         DriverRoot root;
         EngineHarness engine(root.enable_driver(), root.disable_driver());
-        m3::DriverDevmode dm = m3test::default_devmode();
+        m3::DriverDevmode dm = m3test::postcard_devmode();
         dm.Public.dmPrintQuality = 600;
         dm.Public.dmYResolution = 600;
         if (!c.field_set) {
@@ -149,7 +149,7 @@ TEST(DeviceInstanceTest, ScaleZeroIsFullSizeAndFiftyHalvesTheRectangle) {
     for (const Case c : {Case{0, 300, 2000}, Case{100, 300, 2000}, Case{50, 150, 1000}}) {
         DriverRoot root(CommandLibrary::Fake, m3test::model_file(m3test::kRoundPapers));
         EngineHarness engine(root.enable_driver(), root.disable_driver());
-        m3::DriverDevmode dm = m3test::default_devmode();
+        m3::DriverDevmode dm = m3test::postcard_devmode();
         dm.Public.dmPaperSize = 1;
         dm.Public.dmScale = c.scale;
         ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
@@ -163,7 +163,7 @@ TEST(DeviceInstanceTest, ScaleZeroIsFullSizeAndFiftyHalvesTheRectangle) {
 TEST(DeviceInstanceTest, CapabilityRecordOfThe300DpiExample) {
     DriverRoot root(CommandLibrary::Fake, m3test::model_file(m3test::kRoundPapers));
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     dm.Public.dmPaperSize = 1;
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     const m3::GDIDefault32& caps = engine.caps();
@@ -197,7 +197,7 @@ TEST(DeviceInstanceTest, ExtremePaperValuesAndScaleStayWithinRange) {
     DriverRoot root(CommandLibrary::Fake, m3test::model_file({line}));
     for (const std::int16_t scale : {std::int16_t{32767}, std::int16_t{-32768}, std::int16_t{1}}) {
         EngineHarness engine(root.enable_driver(), root.disable_driver());
-        m3::DriverDevmode dm = m3test::default_devmode();
+        m3::DriverDevmode dm = m3test::postcard_devmode();
         dm.Public.dmPaperSize = 1;
         dm.Public.dmScale = scale;
         ASSERT_TRUE(engine.enable_pdev(dm, root.printer())) << scale;
@@ -212,13 +212,13 @@ TEST(DeviceInstanceTest, OutOfMemoryFailsCreationAndDocumentStart) {
     DriverRoot root;
     {
         EngineHarness engine(root.enable_driver(), root.disable_driver());
-        m3::DriverDevmode dm = m3test::default_devmode();
+        m3::DriverDevmode dm = m3test::postcard_devmode();
         host::inject_fault(host::Fault::HeapCreate);
         EXPECT_FALSE(engine.enable_pdev(dm, root.printer()));
         host::clear_faults();
     }
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     ASSERT_TRUE(engine.enable_surface());
     host::inject_fault(host::Fault::HeapAlloc);  // the document name's copy
@@ -231,7 +231,7 @@ TEST(DeviceInstanceTest, PaperMissingFromTheTableFailsCreation) {
     DriverRoot root(CommandLibrary::Fake,
                     m3test::model_file({"PaperInfo10=Gone,999,1,1,0,0,1,1,1,1,0,0,1,1,0,0,1,1,1,1,0,0,1,1,0,0"}));
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     dm.Private.OutputPaperSize = 262;
     EXPECT_FALSE(engine.enable_pdev(dm, root.printer()));
 }
@@ -246,7 +246,7 @@ TEST(DeviceInstanceTest, MissingSpecificationLibraryFailsWithItsMessage) {
     {
         EngineHarness engine(host::find_export_as<DrvEnableDriverFn>(driver, "DrvEnableDriver"),
                              host::find_export_as<DrvDisableDriverFn>(driver, "DrvDisableDriver"));
-        m3::DriverDevmode dm = m3test::default_devmode();
+        m3::DriverDevmode dm = m3test::postcard_devmode();
         EXPECT_FALSE(engine.enable_pdev(dm, 0));
     }
     const auto boxes = host::shown_message_boxes();
@@ -296,7 +296,7 @@ TEST_P(BandWalkTest, BandSizesAndOrigins) {
     const BandCase& c = GetParam();
     DriverRoot root(CommandLibrary::Fake, m3test::model_file(m3test::kRoundPapers));
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     dm.Public.dmPaperSize = c.paper;
     dm.Public.dmOrientation = c.orientation;
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
@@ -352,7 +352,7 @@ TEST(BandSurfaceTest, PriorModeChoosesTheHookSet) {
                          Case{"PriorMode = binary:00", HOOK_GRADIENTFILL}}) {
         DriverRoot root(CommandLibrary::Fake, {}, c.printer_data);
         EngineHarness engine(root.enable_driver(), root.disable_driver());
-        m3::DriverDevmode dm = m3test::default_devmode();
+        m3::DriverDevmode dm = m3test::postcard_devmode();
         ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
         ASSERT_TRUE(engine.enable_surface());
         EXPECT_EQ(engine.surface()->hooks, c.hooks) << c.printer_data;
@@ -362,7 +362,7 @@ TEST(BandSurfaceTest, PriorModeChoosesTheHookSet) {
 TEST(BandSurfaceTest, NoSurfaceWhenNoBandFits) {
     DriverRoot root;
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     EngSetBitmapByteLimit(1);
     EXPECT_FALSE(engine.enable_surface());
@@ -372,7 +372,7 @@ TEST(BandSurfaceTest, NoSurfaceWhenNoBandFits) {
 TEST(BandSurfaceTest, DitherPatternOfWhiteAndBlack) {
     DriverRoot root;
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     auto dither = engine.entry<EngDitherColorFn>(m3::gdrv::kIndexDitherColor);
     std::uint32_t pattern[32];
@@ -424,7 +424,7 @@ TEST_P(EscapeTest, Answers) {
     const EscapeCase& c = GetParam();
     DriverRoot root;
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     ASSERT_TRUE(engine.enable_surface());
     auto escape = host::find_export_as<DrvEscapeFn>(root.driver(), "DrvEscape");
@@ -519,7 +519,7 @@ TEST(JobTest, AFailingExportStopsTheLibraryForTheDocument) {
 TEST(JobTest, ShotInfoStoredBeforeTheDocumentTravelsWithEveryRecord) {
     DriverRoot root(CommandLibrary::Fake);
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     dm.Private.Image.IP_Brightness = 7;
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     ASSERT_TRUE(engine.enable_surface());
@@ -556,7 +556,7 @@ TEST(JobTest, PreviewIsShownPerSettingAndItsCancelStopsTheJob) {
     for (const Case& c : cases) {
         DriverRoot root(CommandLibrary::Fake);
         root.fake_control(2, c.answer);
-        m3::DriverDevmode dm = m3test::default_devmode();
+        m3::DriverDevmode dm = m3test::postcard_devmode();
         dm.Private.Preview = 1;
         dm.Private.PreviewPage = c.preview_page;
         const PrintRun run = print_document(root, 3, dm);
@@ -577,7 +577,7 @@ TEST(JobTest, PreviewIsShownPerSettingAndItsCancelStopsTheJob) {
 TEST(JobTest, CancelledJobStopsOutputAndDeliversNothing) {
     DriverRoot root(CommandLibrary::Fake);
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     ASSERT_TRUE(engine.enable_surface());
     const std::uint32_t job = root.start_job();
@@ -597,7 +597,7 @@ TEST(JobTest, CancelledJobStopsOutputAndDeliversNothing) {
 TEST(JobTest, ResetInTheMiddleOfADocumentContinuesTheJob) {
     DriverRoot root(CommandLibrary::Fake);
     EngineHarness engine(root.enable_driver(), root.disable_driver());
-    m3::DriverDevmode dm = m3test::default_devmode();
+    m3::DriverDevmode dm = m3test::postcard_devmode();
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     ASSERT_TRUE(engine.enable_surface());
     ASSERT_EQ(engine.start_doc(u"photo", root.start_job()), 1);

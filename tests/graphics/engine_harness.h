@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "support/devmode_fixture.h"
 #include "Core2k/Graphics/ddi.h"
 #include "common/driver_devmode.h"
 #include "common/gdi_default32.h"
@@ -14,7 +15,6 @@
 namespace m3test {
 
 // The job settings record as the model's defaults leave it (postcard, 300 dpi).
-m3::DriverDevmode default_devmode();
 
 class EngineHarness {
 public:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/devmode_fixture.h"
 #include "common/driver_devmode.h"
 #include "engine/engine_types.h"
 #include "support/temp_root.h"
@@ -13,7 +14,6 @@
 namespace m3test {
 
 // The job settings record as the model's defaults leave it (postcard, 300 dpi).
-m3::DriverDevmode postcard_devmode();
 
 // Papers with round page sizes at 300 dpi: code 11 a page of 2000 x 3008 pixels, and
 // code 261 the same turned, which a landscape job sees as 2000 x 3008 again.
