@@ -24,7 +24,7 @@ const std::vector<std::string> kRoundPapers = {
 };
 
 std::string model_file() {
-    std::istringstream in(read_all(source_dir() / "spec" / "M3KVSPEC.ini"));
+    std::istringstream in(read_all(source_dir() / "modelspec" / "M3KVSPEC.ini"));
     std::string out;
     for (std::string line; std::getline(in, line);) {
         for (const std::string& replacement : kRoundPapers) {

@@ -27,7 +27,7 @@ class ModuleStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"M3KVCMD.dll", "M3KVSPEC.DLL", "M3KVCA.DLL"}) root_.install_module(name);
-        std::ifstream ini(m3test::source_dir() / "spec" / "M3KVSPEC.ini", std::ios::binary);
+        std::ifstream ini(m3test::source_dir() / "modelspec" / "M3KVSPEC.ini", std::ios::binary);
         std::stringstream text;
         text << ini.rdbuf();
         root_.write_file(m3test::TempRoot::kDriverFolder, "M3KVSPEC.ini", text.str());

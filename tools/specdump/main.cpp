@@ -20,7 +20,7 @@ geometry in dots and in millimetres.
 LIBRARY is either
   a host path, such as build/modules/M3KVSPEC.DLL: the library and the model file
   beside it (the library's name with ".ini", letter case ignored, for example
-  spec/M3KVSPEC.ini next to a copy of the library) are copied into a temporary
+  modelspec/M3KVSPEC.ini next to a copy of the library) are copied into a temporary
   host root and loaded from there; or
   a drive path, such as "C:\WINDOWS\system32\spool\drivers\w32x86\3\M3KVSPEC.DLL":
   loaded in place from the host root, which is DIR when --root is given, else

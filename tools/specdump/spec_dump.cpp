@@ -18,7 +18,7 @@
 #include "common/named_code.h"
 #include "common/paper_info.h"
 #include "host/codepage.h"
-#include "spec/record_fields.h"
+#include "modelspec/record_fields.h"
 
 namespace m3::specdump {
 namespace {

@@ -1,8 +1,8 @@
-#include "spec/field_table.h"
+#include "modelspec/field_table.h"
 
 #include <cstring>
 
-#include "spec/value_forms.h"
+#include "modelspec/value_forms.h"
 
 namespace m3::spec {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "spec/spec_queries.h"
+#include "modelspec/spec_queries.h"
 #include "store_fixture.h"
 
 namespace {

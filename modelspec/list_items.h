@@ -12,7 +12,7 @@
 #include "common/name_slot.h"
 #include "common/named_code.h"
 #include "common/paper_info.h"
-#include "spec/spec_store.h"
+#include "modelspec/spec_store.h"
 
 namespace m3::spec {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "spec/list_items.h"
-#include "spec/record_fields.h"
-#include "spec/spec_queries.h"
-#include "spec/spec_store.h"
+#include "modelspec/list_items.h"
+#include "modelspec/record_fields.h"
+#include "modelspec/spec_queries.h"
+#include "modelspec/spec_store.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -24,7 +24,7 @@ using m3::spec::SpecStore;
 class ModelFileTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::ifstream in(m3test::source_dir() / "spec" / "M3KVSPEC.ini", std::ios::binary);
+        std::ifstream in(m3test::source_dir() / "modelspec" / "M3KVSPEC.ini", std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto parsed = SpecStore::parse(bytes);
         ASSERT_TRUE(parsed.has_value());

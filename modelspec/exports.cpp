@@ -4,8 +4,8 @@
 
 #include "host/api.h"
 #include "host/modules.h"
-#include "spec/spec_file.h"
-#include "spec/spec_queries.h"
+#include "modelspec/spec_file.h"
+#include "modelspec/spec_queries.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <span>
 
-#include "spec/spec_store.h"
+#include "modelspec/spec_store.h"
 
 namespace m3::spec {
 

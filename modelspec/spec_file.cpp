@@ -1,4 +1,4 @@
-#include "spec/spec_file.h"
+#include "modelspec/spec_file.h"
 
 #include "host/paths.h"
 

@@ -1,11 +1,11 @@
-#include "spec/spec_queries.h"
+#include "modelspec/spec_queries.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 #include <span>
 
-#include "spec/section_readers.h"
+#include "modelspec/section_readers.h"
 
 namespace m3::spec {
 namespace {

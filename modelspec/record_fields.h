@@ -3,7 +3,7 @@
 // a record field by field.
 #include <span>
 
-#include "spec/field_table.h"
+#include "modelspec/field_table.h"
 
 namespace m3::spec {
 

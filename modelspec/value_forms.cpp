@@ -1,4 +1,4 @@
-#include "spec/value_forms.h"
+#include "modelspec/value_forms.h"
 
 #include <cstring>
 #include <limits>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "spec/spec_store.h"
+#include "modelspec/spec_store.h"
 #include "store_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "spec/spec_store.h"
+#include "modelspec/spec_store.h"
 
 namespace m3test {
 

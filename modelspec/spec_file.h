@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "spec/spec_store.h"
+#include "modelspec/spec_store.h"
 
 namespace m3::spec {
 

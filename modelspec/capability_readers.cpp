@@ -2,9 +2,9 @@
 // device capabilities with their nine lists.
 #include <cstring>
 
-#include "spec/list_items.h"
-#include "spec/section_readers.h"
-#include "spec/value_forms.h"
+#include "modelspec/list_items.h"
+#include "modelspec/section_readers.h"
+#include "modelspec/value_forms.h"
 
 namespace m3::spec {
 namespace {

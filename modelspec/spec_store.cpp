@@ -1,4 +1,4 @@
-#include "spec/spec_store.h"
+#include "modelspec/spec_store.h"
 
 #include <algorithm>
 

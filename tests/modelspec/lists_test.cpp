@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "spec/list_items.h"
-#include "spec/spec_queries.h"
+#include "modelspec/list_items.h"
+#include "modelspec/spec_queries.h"
 #include "store_fixture.h"
 
 namespace {

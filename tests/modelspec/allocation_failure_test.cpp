@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "spec/spec_queries.h"
+#include "modelspec/spec_queries.h"
 #include "store_fixture.h"
 
 // The replacement pairs malloc with free on purpose; GCC cannot see that the two

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "spec/spec_queries.h"
-#include "spec/spec_store.h"
+#include "modelspec/spec_queries.h"
+#include "modelspec/spec_store.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "spec/value_forms.h"
+#include "modelspec/value_forms.h"
 
 namespace {
 

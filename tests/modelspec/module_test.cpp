@@ -46,7 +46,7 @@ using RecordFn = int (*)(void*);
 using ListFn = int (*)(std::int32_t, void*);
 
 std::string shipped_model_file() {
-    std::ifstream in(m3test::source_dir() / "spec" / "M3KVSPEC.ini", std::ios::binary);
+    std::ifstream in(m3test::source_dir() / "modelspec" / "M3KVSPEC.ini", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

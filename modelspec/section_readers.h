@@ -26,7 +26,7 @@
 #include "common/name_slot.h"
 #include "common/named_code.h"
 #include "common/paper_info.h"
-#include "spec/section_reader.h"
+#include "modelspec/section_reader.h"
 
 namespace m3::spec {
 

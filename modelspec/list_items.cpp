@@ -1,8 +1,8 @@
-#include "spec/list_items.h"
+#include "modelspec/list_items.h"
 
 #include <cstdio>
 
-#include "spec/value_forms.h"
+#include "modelspec/value_forms.h"
 
 namespace m3::spec {
 namespace {

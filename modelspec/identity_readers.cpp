@@ -2,9 +2,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "spec/field_table.h"
-#include "spec/record_fields.h"
-#include "spec/section_readers.h"
+#include "modelspec/field_table.h"
+#include "modelspec/record_fields.h"
+#include "modelspec/section_readers.h"
 
 namespace m3::spec {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "spec/spec_file.h"
+#include "modelspec/spec_file.h"
 
 namespace {
 
