@@ -57,15 +57,3 @@ function(m3_add_test target)
   gtest_discover_tests(${target} PROPERTIES ENVIRONMENT "${M3_TEST_ENVIRONMENT}" TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()
-
-# Adds every subfolder of the current folder that has a CMakeLists.txt, in name order:
-# tests, tools, benchmarks and fuzz targets come one folder per area.
-function(m3_add_area_subdirectories)
-  file(GLOB areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT areas)
-  foreach(area IN LISTS areas)
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${area} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
-      add_subdirectory(${area})
-    endif()
-  endforeach()
-endfunction()
