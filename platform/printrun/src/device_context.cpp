@@ -5,7 +5,7 @@
 namespace printrun {
 
 host::Result<std::unique_ptr<PrinterDC>> PrinterDC::create(std::u16string_view printer_name,
-                                                     const m3::DriverDevmode& devmode, SessionOptions options) {
+                                                           const host::Devmode& devmode, SessionOptions options) {
     auto session = PrintSession::open(printer_name, devmode, std::move(options));
     if (!session) {
         return host::Error{session.message()};
@@ -63,7 +63,7 @@ void PrinterDC::abort_doc() {
     session_->abort_doc();
 }
 
-host::Status PrinterDC::reset(const m3::DriverDevmode& devmode) {
+host::Status PrinterDC::reset(const host::Devmode& devmode) {
     if (page_open_) {
         return host::Error{"reset: a page is open; end it first"};
     }

@@ -28,6 +28,9 @@ bool ends_with_dll(std::u16string_view name) {
     return name.size() > 4 && host::same_file_name(name.substr(name.size() - 4), u".dll");
 }
 
+// The device mode block as the driver's entry table declares it.
+m3::DriverDevmode* driver_devmode(host::Devmode& devmode) { return static_cast<m3::DriverDevmode*>(devmode.data()); }
+
 int spooler_abort_query(void* context) { return spooler::job_aborted(spooler::from_handle_value(context)) ? 1 : 0; }
 
 }  // namespace
@@ -36,7 +39,7 @@ class PrintSession::Impl {
 public:
     ~Impl() { close(); }
 
-    host::Status open(std::u16string_view printer_name, const m3::DriverDevmode& devmode, SessionOptions options);
+    host::Status open(std::u16string_view printer_name, const host::Devmode& devmode, SessionOptions options);
     void close();
 
     template <typename Fn>
@@ -50,7 +53,7 @@ public:
     host::Result<PageReport> print_page(const Page& page);
     host::Status end_doc();
     void abort_doc();
-    host::Status reset(const m3::DriverDevmode& devmode);
+    host::Status reset(const host::Devmode& devmode);
 
     // The engine's side of a new instance: its device, its callbacks, its abort query.
     void connect_device(HDEV device, DHPDEV instance);
@@ -72,16 +75,16 @@ public:
     DHPDEV instance_ = nullptr;
     HSURF surface_handle_ = nullptr;
     SURFOBJ* surface_ = nullptr;
-    m3::DriverDevmode devmode_{};
-    m3::GDIDefault32 caps_{};
+    host::Devmode devmode_;
+    host::DeviceCaps caps_{};
     DEVINFO devinfo_{};
     std::uint32_t job_id_ = 0;
     bool in_doc_ = false;
     int page_index_ = 0;
 };
 
-host::Status PrintSession::Impl::open(std::u16string_view printer_name, const m3::DriverDevmode& devmode,
-                                SessionOptions options) {
+host::Status PrintSession::Impl::open(std::u16string_view printer_name, const host::Devmode& devmode,
+                                      SessionOptions options) {
     printer_name_ = printer_name;
     options_ = std::move(options);
     printer_ = spooler::open_printer(printer_name);
@@ -145,7 +148,7 @@ host::Status PrintSession::Impl::open(std::u16string_view printer_name, const m3
     devmode_ = devmode;
     HSURF patterns[kStandardPatterns] = {};
     instance_ = entry<DrvEnablePDEVFn>(ddi::kIndexEnablePDEV)(
-        &devmode_, info->port_name.c_str(), kStandardPatterns, patterns, sizeof caps_, &caps_, sizeof devinfo_,
+        driver_devmode(devmode_), info->port_name.c_str(), kStandardPatterns, patterns, sizeof caps_, &caps_, sizeof devinfo_,
         &devinfo_, device_, printer_name_.c_str(), reinterpret_cast<PrinterHandleValue>(spooler::to_handle_value(printer_)));
     if (instance_ == nullptr) {
         return host::Error{"DrvEnablePDEV made no device instance for \"" + utf8(printer_name) + "\" (" +
@@ -194,19 +197,19 @@ host::Status PrintSession::Impl::enable_surface() {
     return {};
 }
 
-host::Status PrintSession::Impl::reset(const m3::DriverDevmode& devmode) {
+host::Status PrintSession::Impl::reset(const host::Devmode& devmode) {
     HDEV device = EngCreateDevice();
     if (device == nullptr) {
         return host::Error{"no memory for the engine's device"};
     }
-    auto fresh_devmode = std::make_unique<m3::DriverDevmode>(devmode);
-    m3::GDIDefault32 caps{};
+    host::Devmode fresh_devmode = devmode;
+    host::DeviceCaps caps{};
     DEVINFO devinfo{};
     HSURF patterns[kStandardPatterns] = {};
     const auto info = spooler::get_printer(printer_);
     const std::u16string port = info ? info->port_name : std::u16string();
     DHPDEV fresh = entry<DrvEnablePDEVFn>(ddi::kIndexEnablePDEV)(
-        fresh_devmode.get(), port.c_str(), kStandardPatterns, patterns, sizeof caps, &caps, sizeof devinfo, &devinfo,
+        driver_devmode(fresh_devmode), port.c_str(), kStandardPatterns, patterns, sizeof caps, &caps, sizeof devinfo, &devinfo,
         device, printer_name_.c_str(), reinterpret_cast<PrinterHandleValue>(spooler::to_handle_value(printer_)));
     if (fresh == nullptr) {
         EngDeleteDevice(device);
@@ -229,7 +232,7 @@ host::Status PrintSession::Impl::reset(const m3::DriverDevmode& devmode) {
     EngDeleteDevice(device_);
     device_ = device;
     instance_ = fresh;
-    devmode_ = *fresh_devmode;
+    devmode_ = std::move(fresh_devmode);
     caps_ = caps;
     devinfo_ = devinfo;
     if (auto enabled = enable_surface(); !enabled) {
@@ -415,7 +418,8 @@ PrintSession::PrintSession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 PrintSession::~PrintSession() = default;
 
 host::Result<std::unique_ptr<PrintSession>> PrintSession::open(std::u16string_view printer_name,
-                                                         const m3::DriverDevmode& devmode, SessionOptions options) {
+                                                               const host::Devmode& devmode,
+                                                               SessionOptions options) {
     auto impl = std::make_unique<Impl>();
     if (auto opened = impl->open(printer_name, devmode, std::move(options)); !opened) {
         return host::Error{opened.message()};
@@ -423,8 +427,8 @@ host::Result<std::unique_ptr<PrintSession>> PrintSession::open(std::u16string_vi
     return std::unique_ptr<PrintSession>(new PrintSession(std::move(impl)));
 }
 
-const m3::GDIDefault32& PrintSession::caps() const { return impl_->caps_; }
-const m3::DriverDevmode& PrintSession::devmode() const { return impl_->devmode_; }
+const host::DeviceCaps& PrintSession::caps() const { return impl_->caps_; }
+const host::Devmode& PrintSession::devmode() const { return impl_->devmode_; }
 std::uint32_t PrintSession::job_id() const { return impl_->job_id_; }
 bool PrintSession::in_document() const { return impl_->in_doc_; }
 
@@ -436,10 +440,10 @@ host::Status PrintSession::start_doc(std::u16string_view title) { return impl_->
 host::Result<PageReport> PrintSession::print_page(const Page& page) { return impl_->print_page(page); }
 host::Status PrintSession::end_doc() { return impl_->end_doc(); }
 void PrintSession::abort_doc() { impl_->abort_doc(); }
-host::Status PrintSession::reset(const m3::DriverDevmode& devmode) { return impl_->reset(devmode); }
+host::Status PrintSession::reset(const host::Devmode& devmode) { return impl_->reset(devmode); }
 
-host::Result<JobReport> print_document(std::u16string_view printer_name, const m3::DriverDevmode& devmode,
-                                 const Document& document, SessionOptions options) {
+host::Result<JobReport> print_document(std::u16string_view printer_name, const host::Devmode& devmode,
+                                       const Document& document, SessionOptions options) {
     auto session = PrintSession::open(printer_name, devmode, std::move(options));
     if (!session) {
         return host::Error{session.message()};

@@ -20,8 +20,8 @@ namespace printrun {
 class PRINTRUN_API PrinterDC {
 public:
     static host::Result<std::unique_ptr<PrinterDC>> create(std::u16string_view printer_name,
-                                                     const m3::DriverDevmode& devmode,
-                                                     SessionOptions options = {});
+                                                           const host::Devmode& devmode,
+                                                           SessionOptions options = {});
 
     // The printable page in device pixels.
     EngSize page_size() const;
@@ -33,7 +33,7 @@ public:
     host::Status end_doc();
     void abort_doc();
     // A new device mode, before a document or between its pages (not while a page is open).
-    host::Status reset(const m3::DriverDevmode& devmode);
+    host::Status reset(const host::Devmode& devmode);
 
     // Drawing on the open page; without one, an error and nothing is recorded.
     host::Status draw_image(const Image24& image, EngRect target);
