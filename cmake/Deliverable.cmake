@@ -29,6 +29,8 @@ function(m3_add_module target)
     set(ARG_DRIVE_DIR ${M3_DRIVER_DIR})
   endif()
   add_library(${target} SHARED ${ARG_SOURCES})
+  # The export files call into their own module's internals.
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE m3host ${ARG_LIBS})
   # Every symbol a module needs must resolve at link time, except under clang's
   # sanitizers, whose run-time comes from the program that loads the module.
