@@ -94,7 +94,7 @@ host::Status PrinterDC::draw_line(EngPoint from, EngPoint to, std::uint32_t colo
 }
 
 host::Status PrinterDC::draw_text(std::u16string_view text, EngPoint origin, std::string_view face, std::int32_t size,
-                            std::uint32_t color) {
+                                  std::uint32_t color) {
     return record(DrawText{std::string(face), size, color, origin, std::u16string(text)});
 }
 

@@ -41,7 +41,7 @@ public:
     host::Status fill_polygon(std::span<const EngPoint> points, const Brush& brush, bool winding = false);
     host::Status draw_line(EngPoint from, EngPoint to, std::uint32_t color, std::int32_t width = 1);
     host::Status draw_text(std::u16string_view text, EngPoint origin, std::string_view face, std::int32_t size,
-                     std::uint32_t color);
+                           std::uint32_t color);
     host::Status fill_gradient(EngRect rect, std::uint32_t from, std::uint32_t to, bool vertical = false);
 
     // DrvEscape on the driver (for instance the photo-information escape 30000).
