@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cmdlib/job_language.h"
-#include "cmdlib/tiff_tags.h"
+#include "cmdlib/tiff_entries.h"
 
 namespace m3::cmd {
 namespace {

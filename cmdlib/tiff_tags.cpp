@@ -1,5 +1,7 @@
 #include "cmdlib/tiff_tags.h"
 
+#include "cmdlib/tiff_entries.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>

@@ -22,7 +22,7 @@ void PaperSettingReader::SetDefaults() {
     papers_.clear();
 }
 
-int PaperSettingReader::Read() {
+host::Status PaperSettingReader::Read() {
     return read_with([this] {
         if (const Section* s = section("PaperInfo")) {
             record_ = short_key(*s, "PaperInfoNum", record_);
@@ -36,7 +36,7 @@ void ColorSettingReader::SetDefaults() {
     palette_.clear();
 }
 
-int ColorSettingReader::Read() {
+host::Status ColorSettingReader::Read() {
     return read_with([this] {
         if (const Section* s = section("ColorAdjust")) {
             record_ = short_key(*s, "ColorParamNum", record_);
@@ -53,7 +53,7 @@ void DeviceSettingReader::SetDefaults() {
     qualities_.clear();
 }
 
-int DeviceSettingReader::Read() {
+host::Status DeviceSettingReader::Read() {
     return read_with([this] {
         const Section* s = section("DeviceInfo");
         if (s == nullptr) {
@@ -89,7 +89,7 @@ void DeviceCapabilityReader::SetDefaults() {
     data_types_.clear();
 }
 
-int DeviceCapabilityReader::Read() {
+host::Status DeviceCapabilityReader::Read() {
     return read_with([this] {
         const Section* s = section("DeviceCapabilities");
         if (s == nullptr) {

@@ -83,7 +83,7 @@ void DevmodeSettingReader::SetDefaults() {
     priv.CA_ColorPlane = 1;
 }
 
-int DevmodeSettingReader::Read() {
+host::Status DevmodeSettingReader::Read() {
     return read_with([this] {
         const auto bytes = std::as_writable_bytes(std::span(&record_, 1));
         if (const Section* s = section("DefaultDevmode")) {

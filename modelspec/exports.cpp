@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/api.h"
+#include "host/export_guard.h"
 #include "host/modules.h"
 #include "modelspec/spec_file.h"
 #include "modelspec/spec_queries.h"
@@ -27,16 +28,14 @@ struct ProcessAttach {
     ~ProcessAttach() { g_spec_file.reset(); }
 } g_process_attach;
 
+// Without a library object every export fails and touches nothing. No export sets a
+// system error code, also not when a query throws.
 template <typename Query>
 int answer(Query query) noexcept {
     if (!g_spec_file) {
         return -1;
     }
-    try {
-        return query(g_spec_file->store());
-    } catch (...) {
-        return -1;
-    }
+    return host::guard_export_keeping_last_error(-1, [&] { return query(g_spec_file->store()); });
 }
 
 }  // namespace

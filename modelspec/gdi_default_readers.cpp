@@ -65,7 +65,7 @@ void GDIDefault16Reader::SetDefaults() {
     record_.Technology = kTechnologyRasterPrinter;
 }
 
-int GDIDefault16Reader::Read() {
+host::Status GDIDefault16Reader::Read() {
     return read_with([this] {
         if (const Section* s = section("GDIDefault16")) {
             read_fields(*s, kGdi16Fields, std::as_writable_bytes(std::span(&record_, 1)));
@@ -79,7 +79,7 @@ void GDIDefault32Reader::SetDefaults() {
     record_.Technology = kTechnologyRasterPrinter;
 }
 
-int GDIDefault32Reader::Read() {
+host::Status GDIDefault32Reader::Read() {
     return read_with([this] {
         if (const Section* s = section("GDIDefault32")) {
             read_fields(*s, kGdi32Fields, std::as_writable_bytes(std::span(&record_, 1)));

@@ -54,7 +54,7 @@ void DriverSettingReader::SetDefaults() {
     record_.DefaultInchMM = 255;
 }
 
-int DriverSettingReader::Read() {
+host::Status DriverSettingReader::Read() {
     return read_with([this] {
         if (const Section* s = section("DriverSetting")) {
             read_fields(*s, kDriverFields, std::as_writable_bytes(std::span(&record_, 1)));
@@ -65,7 +65,7 @@ int DriverSettingReader::Read() {
 // With every switch 0 every page and control is hidden: a model names what it shows.
 void GUISettingReader::SetDefaults() { std::memset(&record_, 0, sizeof record_); }
 
-int GUISettingReader::Read() {
+host::Status GUISettingReader::Read() {
     return read_with([this] {
         if (const Section* s = section("GUISetting")) {
             read_fields(*s, kGuiFields, std::as_writable_bytes(std::span(&record_, 1)));

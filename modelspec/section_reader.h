@@ -5,12 +5,15 @@
 #include <new>
 #include <string_view>
 
+#include "host/result.h"
 #include "modelspec/spec_store.h"
 
 namespace m3::spec {
 
-inline constexpr int kOk = 0;
-inline constexpr int kFailed = -1;
+// Why a reader could not fill its record. Both texts fit the string's own buffer, so
+// reporting that memory ran out allocates nothing.
+inline constexpr const char* kNoModelFile = "no model file";
+inline constexpr const char* kOutOfMemory = "out of memory";
 
 class SectionReader {
 public:
@@ -19,9 +22,9 @@ public:
     SectionReader& operator=(const SectionReader&) = delete;
 
     virtual ~SectionReader() = default;
-    // Fills the record from the store: kOk, or kFailed without a store or when memory
-    // ran out (the record then holds what was read so far).
-    virtual int Read() = 0;
+    // Fills the record from the store. Fails without a store or when memory ran out (the
+    // record then holds what was read so far); a missing section or key is no failure.
+    virtual host::Status Read() = 0;
     virtual void SetDefaults() = 0;
     virtual const void* Data() const = 0;
 
@@ -34,15 +37,15 @@ protected:
     }
 
     template <typename Body>
-    int read_with(Body body) {
+    host::Status read_with(Body body) {
         if (store_ == nullptr) {
-            return kFailed;
+            return host::Error{kNoModelFile};
         }
         try {
             body();
-            return kOk;
+            return {};
         } catch (const std::bad_alloc&) {
-            return kFailed;
+            return host::Error{kOutOfMemory};
         }
     }
 

@@ -45,42 +45,42 @@ protected:
 class DevmodeSettingReader final : public RecordReader<DevmodeSetting> {
 public:
     explicit DevmodeSettingReader(const SpecStore* store) : RecordReader(store) { DevmodeSettingReader::SetDefaults(); }
-    int Read() override;
+    host::Status Read() override;
     void SetDefaults() override;
 };
 
 class DriverSettingReader final : public RecordReader<DriverSetting> {
 public:
     explicit DriverSettingReader(const SpecStore* store) : RecordReader(store) { DriverSettingReader::SetDefaults(); }
-    int Read() override;
+    host::Status Read() override;
     void SetDefaults() override;
 };
 
 class GUISettingReader final : public RecordReader<GUISetting> {
 public:
     explicit GUISettingReader(const SpecStore* store) : RecordReader(store) { GUISettingReader::SetDefaults(); }
-    int Read() override;
+    host::Status Read() override;
     void SetDefaults() override;
 };
 
 class GDIDefault16Reader final : public RecordReader<GDIDefault16> {
 public:
     explicit GDIDefault16Reader(const SpecStore* store) : RecordReader(store) { GDIDefault16Reader::SetDefaults(); }
-    int Read() override;
+    host::Status Read() override;
     void SetDefaults() override;
 };
 
 class GDIDefault32Reader final : public RecordReader<GDIDefault32> {
 public:
     explicit GDIDefault32Reader(const SpecStore* store) : RecordReader(store) { GDIDefault32Reader::SetDefaults(); }
-    int Read() override;
+    host::Status Read() override;
     void SetDefaults() override;
 };
 
 class DeviceCapabilityReader final : public RecordReader<DeviceCapability> {
 public:
     explicit DeviceCapabilityReader(const SpecStore* store) : RecordReader(store) { DeviceCapabilityReader::SetDefaults(); }
-    int Read() override;
+    host::Status Read() override;
     void SetDefaults() override;
 
     std::span<const NameSlot> dependent_files() const { return dependent_files_; }
@@ -108,7 +108,7 @@ private:
 class PaperSettingReader final : public RecordReader<std::int16_t> {
 public:
     explicit PaperSettingReader(const SpecStore* store) : RecordReader(store) { PaperSettingReader::SetDefaults(); }
-    int Read() override;
+    host::Status Read() override;
     void SetDefaults() override;
     std::span<const PaperInfo> papers() const { return papers_; }
 
@@ -119,7 +119,7 @@ private:
 class DeviceSettingReader final : public RecordReader<DeviceSetting> {
 public:
     explicit DeviceSettingReader(const SpecStore* store) : RecordReader(store) { DeviceSettingReader::SetDefaults(); }
-    int Read() override;
+    host::Status Read() override;
     void SetDefaults() override;
 
     std::span<const NamedCode> sources() const { return sources_; }
@@ -137,7 +137,7 @@ private:
 class ColorSettingReader final : public RecordReader<std::int16_t> {
 public:
     explicit ColorSettingReader(const SpecStore* store) : RecordReader(store) { ColorSettingReader::SetDefaults(); }
-    int Read() override;
+    host::Status Read() override;
     void SetDefaults() override;
     std::span<const ColorParam> palette() const { return palette_; }
 

@@ -10,6 +10,12 @@
 namespace m3::spec {
 namespace {
 
+// A query's result: 0 when the reading succeeded, -1 when it failed.
+constexpr int kOk = 0;
+constexpr int kFailed = -1;
+
+int query_result(const host::Status& read) { return read.ok() ? kOk : kFailed; }
+
 // The whole record, copied as it is.
 template <typename Record>
 void copy_whole(const void* data, Record& out) {
@@ -25,7 +31,7 @@ int record_query(const SpecStore* store, Record* out, Copy copy) {
     if (!reader) {
         return kFailed;
     }
-    const int result = reader->Read();
+    const int result = query_result(reader->Read());
     copy(reader->Data(), *out);
     return result;
 }
@@ -44,7 +50,7 @@ int list_query(const SpecStore* store, std::int32_t count, Item* out, List list_
     if (!reader) {
         return kFailed;
     }
-    const int result = reader->Read();
+    const int result = query_result(reader->Read());
     const std::span<const Item> list = list_of(*reader);
     for (std::int32_t i = 0; i < count; ++i) {
         if (static_cast<std::size_t>(i) >= list.size()) {

@@ -4,13 +4,12 @@
 
 #include "common/image_proc_param.h"
 #include "host/api.h"
+#include "host/export_guard.h"
 #include "imageproc/color/color_processing.h"
 
 M3_EXPORT std::uint32_t ImageProc_ColorProcessing(m3::ImageProcParam* p) {
-    if (p == nullptr) return m3::IMGPROC_BAD_SIZE;
-    try {
-        return m3::imageproc::color::process_color(*p);
-    } catch (...) {
-        return m3::IMGPROC_BAD_SIZE;
-    }
+    constexpr std::uint32_t kRefused = m3::IMGPROC_BAD_SIZE;
+    if (p == nullptr)
+        return kRefused;
+    return host::guard_export(kRefused, [&] { return m3::imageproc::color::process_color(*p); });
 }

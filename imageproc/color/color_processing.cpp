@@ -44,12 +44,12 @@ std::uint32_t process_basic(const ImageProcParam& p, const BlockWindow& block, c
 
 void process_full(const ImageProcParam& p, const BlockWindow& block, const Region& region, const Settings& settings,
                   const ShotFields& shot) {
-    // 1.-4. Analysis and decisions.
+    // Analysis of the block and the decisions drawn from it.
     const AnalysisGrid analysis = analyse_grid(block.image);
     const CellSummary summary = summarise_cells(analysis);
     const SceneResults scene{detect_skin(analysis), detect_sky(analysis)};
     const Decisions decisions = decide(scene, shot, settings);
-    // 5.-7. Curve, gains and the look-up grid.
+    // The tone curve, the white-balance gains and the look-up grid built from them.
     GridInputs in;
     in.settings = settings;
     in.decisions = decisions;
@@ -58,19 +58,19 @@ void process_full(const ImageProcParam& p, const BlockWindow& block, const Regio
     if (decisions.white_balance) in.gains = estimate_white_balance(analysis, summary);
     auto grid = std::make_unique<LookupGrid>();
     grid->build(in);
-    // 8. The pixels.
+    // The pixels, through the distortion, the look-up grid or the direct path.
     if (is_distortion(settings.effect))
         apply_distortion(block.image, region, *grid, settings.effect);
     else if (settings.effect != kEffectNone || settings.vivid_tone != 0)
         apply_lookup_path(block.image, region, *grid, texture_for(p, settings), p.FirstRow);
     else
         apply_direct_path(block.image, region, settings, in.gains, in.pivot);
-    // 9. Neighbourhood passes.
+    // Neighbourhood passes: soft focus or noise reduction.
     if (settings.effect == kEffectSoftBright || settings.effect == kEffectWatercolour)
         apply_soft_focus(block.image, region, soft_focus_strength(p.Width, p.ReferenceWidth));
     else if (settings.noise == 1)
         apply_noise_reduction(block.image, region, decisions.strong_noise);
-    // 10. Local tone.
+    // Local tone.
     if (decisions.local_state >= 1 && decisions.local_state <= 3)
         apply_local_tone(block.image, region, decisions.local_state - 1);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/command_library_exports.h"
+#include "common/paper_info.h"
 #include "host/message_box.h"
 #include "host/modules.h"
 #include "stream_fixtures.h"
@@ -87,10 +88,22 @@ protected:
 TEST_F(CommandModuleTest, ExportsTheJobPageBandAndImageCalls) {
     load();
     for (const char* present : {"CacheBandData", "ConvertPageData", "GetHeadImageData", "GetNextImageData",
-                                "GetImageData", "FreeBuffer"}) {
+                                "GetImageData", "FreeBuffer", "ShowPreview"}) {
         EXPECT_NE(host::find_export(module_, present), nullptr) << present;
     }
-    EXPECT_EQ(host::find_export(module_, "ShowPreview"), nullptr);
+}
+
+// No window system on this host: the preview cannot be shown, with or without a paper
+// record, and the answer is -1 (not 2, which would cancel the job).
+TEST_F(CommandModuleTest, PreviewThatCannotBeShownAnswersMinusOne) {
+    load();
+    using ShowPreviewFn = std::int32_t (*)(const m3::PaperInfo*);
+    auto show_preview = host::find_export_as<ShowPreviewFn>(module_, "ShowPreview");
+    ASSERT_NE(show_preview, nullptr);
+    m3::PaperInfo paper{};
+    paper.Code = 43;
+    EXPECT_EQ(show_preview(&paper), -1);
+    EXPECT_EQ(show_preview(nullptr), -1);
 }
 
 TEST_F(CommandModuleTest, AJobThroughTheExports) {

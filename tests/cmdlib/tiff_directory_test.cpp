@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cmdlib/tiff_tags.h"
+#include "cmdlib/tiff_entries.h"
 #include "stream_fixtures.h"
 
 namespace {

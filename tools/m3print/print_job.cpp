@@ -178,7 +178,7 @@ int run(const std::vector<std::string>& args) {
         std::printf("%d x %d\n", page.cx, page.cy);
         return 0;
     }
-    const m3::DriverDevmode& used = dc.session().devmode();
+    const m3::DriverDevmode used = dc.session().devmode().as<m3::DriverDevmode>();
     const Placement placement = used.Private.AspectRatio == 0 ? Placement::Stretch
                                 : used.Private.Frame == 0     ? Placement::Fill
                                                               : Placement::Fit;

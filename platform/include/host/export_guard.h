@@ -22,4 +22,16 @@ R guard_export(R on_failure, Call&& call) noexcept {
     return on_failure;
 }
 
+// The same for a module whose exports are documented never to set a system error code
+// (the model specification library's): a call that throws returns `on_failure` and
+// leaves the last error as it was.
+template <typename R, typename Call>
+R guard_export_keeping_last_error(R on_failure, Call&& call) noexcept {
+    try {
+        return std::forward<Call>(call)();
+    } catch (...) {
+        return on_failure;
+    }
+}
+
 }  // namespace host

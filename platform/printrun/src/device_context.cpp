@@ -4,50 +4,50 @@
 
 namespace printrun {
 
-Result<std::unique_ptr<PrinterDC>> PrinterDC::create(std::u16string_view printer_name,
-                                                     const m3::DriverDevmode& devmode, SessionOptions options) {
+host::Result<std::unique_ptr<PrinterDC>> PrinterDC::create(std::u16string_view printer_name,
+                                                           const host::Devmode& devmode, SessionOptions options) {
     auto session = PrintSession::open(printer_name, devmode, std::move(options));
     if (!session) {
-        return Error{session.message()};
+        return host::Error{session.message()};
     }
     return std::unique_ptr<PrinterDC>(new PrinterDC(std::move(*session)));
 }
 
 EngSize PrinterDC::page_size() const { return {session_->caps().HorzRes, session_->caps().VertRes}; }
 
-Status PrinterDC::start_doc(std::u16string_view title) {
+host::Status PrinterDC::start_doc(std::u16string_view title) {
     pages_.clear();
     page_open_ = false;
     return session_->start_doc(title);
 }
 
-Status PrinterDC::start_page() {
+host::Status PrinterDC::start_page() {
     if (!session_->in_document()) {
-        return Error{"start_page: no document is open"};
+        return host::Error{"start_page: no document is open"};
     }
     if (page_open_) {
-        return Error{"start_page: a page is already open"};
+        return host::Error{"start_page: a page is already open"};
     }
     page_open_ = true;
     page_ = Page{};
     return {};
 }
 
-Status PrinterDC::end_page() {
+host::Status PrinterDC::end_page() {
     if (!page_open_) {
-        return Error{"end_page: no page is open"};
+        return host::Error{"end_page: no page is open"};
     }
     page_open_ = false;
     auto printed = session_->print_page(page_);
     page_ = Page{};
     if (!printed) {
-        return Error{printed.message()};
+        return host::Error{printed.message()};
     }
     pages_.push_back(std::move(*printed));
     return {};
 }
 
-Status PrinterDC::end_doc() {
+host::Status PrinterDC::end_doc() {
     if (page_open_) {
         // An application that forgets its last end_page still gets the page printed.
         if (auto ended = end_page(); !ended) {
@@ -63,16 +63,16 @@ void PrinterDC::abort_doc() {
     session_->abort_doc();
 }
 
-Status PrinterDC::reset(const m3::DriverDevmode& devmode) {
+host::Status PrinterDC::reset(const host::Devmode& devmode) {
     if (page_open_) {
-        return Error{"reset: a page is open; end it first"};
+        return host::Error{"reset: a page is open; end it first"};
     }
     return session_->reset(devmode);
 }
 
-Status PrinterDC::record(DrawOp op) {
+host::Status PrinterDC::record(DrawOp op) {
     if (!page_open_) {
-        return Error{"drawing needs an open page"};
+        return host::Error{"drawing needs an open page"};
     }
     if (auto checked = check_op(op); !checked) {
         return checked;
@@ -81,24 +81,24 @@ Status PrinterDC::record(DrawOp op) {
     return {};
 }
 
-Status PrinterDC::draw_image(const Image24& image, EngRect target) { return record(DrawImage{image, target}); }
+host::Status PrinterDC::draw_image(const Image24& image, EngRect target) { return record(DrawImage{image, target}); }
 
-Status PrinterDC::fill_rect(EngRect rect, const Brush& brush) { return record(FillRect{rect, brush}); }
+host::Status PrinterDC::fill_rect(EngRect rect, const Brush& brush) { return record(FillRect{rect, brush}); }
 
-Status PrinterDC::fill_polygon(std::span<const EngPoint> points, const Brush& brush, bool winding) {
+host::Status PrinterDC::fill_polygon(std::span<const EngPoint> points, const Brush& brush, bool winding) {
     return record(FillPolygon{{points.begin(), points.end()}, brush, winding});
 }
 
-Status PrinterDC::draw_line(EngPoint from, EngPoint to, std::uint32_t color, std::int32_t width) {
+host::Status PrinterDC::draw_line(EngPoint from, EngPoint to, std::uint32_t color, std::int32_t width) {
     return record(DrawLine{from, to, color, width});
 }
 
-Status PrinterDC::draw_text(std::u16string_view text, EngPoint origin, std::string_view face, std::int32_t size,
-                            std::uint32_t color) {
+host::Status PrinterDC::draw_text(std::u16string_view text, EngPoint origin, std::string_view face, std::int32_t size,
+                                  std::uint32_t color) {
     return record(DrawText{std::string(face), size, color, origin, std::u16string(text)});
 }
 
-Status PrinterDC::fill_gradient(EngRect rect, std::uint32_t from, std::uint32_t to, bool vertical) {
+host::Status PrinterDC::fill_gradient(EngRect rect, std::uint32_t from, std::uint32_t to, bool vertical) {
     return record(FillGradient{rect, from, to, vertical});
 }
 

@@ -44,35 +44,35 @@ bool in_range(const EngRect& r) { return in_range(r.left) && in_range(r.top) && 
 EngRect shifted(const EngRect& r, EngPoint d) { return {r.left + d.x, r.top + d.y, r.right + d.x, r.bottom + d.y}; }
 EngPointFix fix(EngPoint p, EngPoint d) { return {(p.x + d.x) * ENG_FIX_ONE, (p.y + d.y) * ENG_FIX_ONE}; }
 
-Status check_image(const Image24& image, const char* what) {
+host::Status check_image(const Image24& image, const char* what) {
     if (image.width <= 0 || image.height <= 0) {
-        return Error{std::string(what) + " of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+        return host::Error{std::string(what) + " of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                      " pixels has no pixels"};
     }
     const std::uint64_t expected = static_cast<std::uint64_t>(image.width) * static_cast<std::uint64_t>(image.height) * 3;
     if (image.pixels.size() != expected) {
-        return Error{std::string(what) + " of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+        return host::Error{std::string(what) + " of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                      " pixels holds " + std::to_string(image.pixels.size()) + " bytes, not " + std::to_string(expected)};
     }
     return {};
 }
 
-Status check_brush(const Brush& brush) {
+host::Status check_brush(const Brush& brush) {
     if (const auto* pattern = std::get_if<PatternBrush>(&brush)) {
         return check_image(pattern->tile, "a pattern tile");
     }
     return {};
 }
 
-Error out_of_range() { return Error{"a drawing coordinate lies outside the engine's range"}; }
+host::Error out_of_range() { return host::Error{"a drawing coordinate lies outside the engine's range"}; }
 
 // A 24-bit engine bitmap holding the image's pixels.
-Result<SurfacePtr> make_bitmap(const Image24& image) {
+host::Result<SurfacePtr> make_bitmap(const Image24& image) {
     SurfacePtr bitmap(EngCreateBitmap({image.width, image.height}, 0, ENG_FORMAT_24BPP,
                                       ENG_BITMAP_TOPDOWN | ENG_BITMAP_NOZEROINIT, nullptr));
     SURFOBJ* s = bitmap ? EngLockSurface(bitmap.get()) : nullptr;
     if (s == nullptr) {
-        return Error{"no memory for an image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+        return host::Error{"no memory for an image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                      " pixels"};
     }
     const std::size_t row = static_cast<std::size_t>(image.width) * 3;
@@ -83,19 +83,19 @@ Result<SurfacePtr> make_bitmap(const Image24& image) {
     return bitmap;
 }
 
-Result<BrushPtr> make_brush(const Brush& brush, HDEV device) {
+host::Result<BrushPtr> make_brush(const Brush& brush, HDEV device) {
     BrushPtr made;
     if (const auto* solid = std::get_if<SolidBrush>(&brush)) {
         made.reset(EngCreateSolidBrush(solid->color & 0xFFFFFFu));
     } else {
         auto tile = make_bitmap(std::get<PatternBrush>(brush).tile);
         if (!tile) {
-            return Error{tile.message()};
+            return host::Error{tile.message()};
         }
         made.reset(EngCreatePatternBrush(tile->get(), nullptr, 0, 0xFFFFFF));
     }
     if (!made) {
-        return Error{"no memory for a brush"};
+        return host::Error{"no memory for a brush"};
     }
     EngSetBrushDevice(made.get(), device);
     return made;
@@ -112,48 +112,48 @@ struct PagePlayer::Item {
     std::vector<EngPoint> glyph_positions;  // page coordinates
 };
 
-Status check_op(const DrawOp& op) {
+host::Status check_op(const DrawOp& op) {
     struct Checker {
-        Status operator()(const DrawImage& d) const {
+        host::Status operator()(const DrawImage& d) const {
             if (auto s = check_image(d.image, "an image"); !s) return s;
-            return in_range(d.target) ? Status{} : out_of_range();
+            return in_range(d.target) ? host::Status{} : out_of_range();
         }
-        Status operator()(const FillRect& d) const {
+        host::Status operator()(const FillRect& d) const {
             if (!in_range(d.rect)) return out_of_range();
             return check_brush(d.brush);
         }
-        Status operator()(const FillPolygon& d) const {
+        host::Status operator()(const FillPolygon& d) const {
             if (d.points.size() < 3) {
-                return Error{"a polygon needs at least 3 points, not " + std::to_string(d.points.size())};
+                return host::Error{"a polygon needs at least 3 points, not " + std::to_string(d.points.size())};
             }
             if (!std::all_of(d.points.begin(), d.points.end(), [](EngPoint p) { return in_range(p); })) {
                 return out_of_range();
             }
             return check_brush(d.brush);
         }
-        Status operator()(const DrawLine& d) const {
-            if (d.width < 1) return Error{"a line width of " + std::to_string(d.width) + " pixels draws nothing"};
-            return in_range(d.from) && in_range(d.to) && d.width < kMaxCoordinate ? Status{} : out_of_range();
+        host::Status operator()(const DrawLine& d) const {
+            if (d.width < 1) return host::Error{"a line width of " + std::to_string(d.width) + " pixels draws nothing"};
+            return in_range(d.from) && in_range(d.to) && d.width < kMaxCoordinate ? host::Status{} : out_of_range();
         }
-        Status operator()(const DrawText& d) const {
-            if (d.size <= 0) return Error{"a text size of " + std::to_string(d.size) + " pixels draws nothing"};
+        host::Status operator()(const DrawText& d) const {
+            if (d.size <= 0) return host::Error{"a text size of " + std::to_string(d.size) + " pixels draws nothing"};
             if (d.text.size() > std::numeric_limits<std::uint16_t>::max()) {
-                return Error{"a text of " + std::to_string(d.text.size()) + " characters is too long for one run"};
+                return host::Error{"a text of " + std::to_string(d.text.size()) + " characters is too long for one run"};
             }
-            return in_range(d.origin) && d.size < kMaxCoordinate ? Status{} : out_of_range();
+            return in_range(d.origin) && d.size < kMaxCoordinate ? host::Status{} : out_of_range();
         }
-        Status operator()(const FillGradient& d) const { return in_range(d.rect) ? Status{} : out_of_range(); }
+        host::Status operator()(const FillGradient& d) const { return in_range(d.rect) ? host::Status{} : out_of_range(); }
     };
     return std::visit(Checker{}, op);
 }
 
-Result<std::unique_ptr<PagePlayer>> PagePlayer::prepare(const Page& page, HDEV device, EngSize page_size) {
+host::Result<std::unique_ptr<PagePlayer>> PagePlayer::prepare(const Page& page, HDEV device, EngSize page_size) {
     std::unique_ptr<PagePlayer> player(new PagePlayer());
     player->page_size_ = page_size;
     for (std::size_t i = 0; i < page.ops.size(); ++i) {
         const DrawOp& op = page.ops[i];
         const auto failed = [&](const std::string& why) {
-            return Error{"drawing operation " + std::to_string(i + 1) + " of the page: " + why};
+            return host::Error{"drawing operation " + std::to_string(i + 1) + " of the page: " + why};
         };
         if (auto s = check_op(op); !s) {
             return failed(s.message());
@@ -199,7 +199,7 @@ Result<std::unique_ptr<PagePlayer>> PagePlayer::prepare(const Page& page, HDEV d
 
 PagePlayer::~PagePlayer() = default;
 
-Status PagePlayer::play(SURFOBJ* band, EngPoint origin) const {
+host::Status PagePlayer::play(SURFOBJ* band, EngPoint origin) const {
     // What the band shows of the page, in band coordinates.
     const EngPoint d{-origin.x, -origin.y};
     const EngRect page_in_band{d.x, d.y, d.x + page_size_.cx, d.y + page_size_.cy};
@@ -210,7 +210,7 @@ Status PagePlayer::play(SURFOBJ* band, EngPoint origin) const {
     }
     ClipPtr clip(EngCreateClip(&visible, 1));
     if (!clip) {
-        return Error{"no memory for the band's clip"};
+        return host::Error{"no memory for the band's clip"};
     }
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = *items_[i];
@@ -230,7 +230,7 @@ Status PagePlayer::play(SURFOBJ* band, EngPoint origin) const {
             }
         } else if (const auto* polygon = std::get_if<FillPolygon>(item.op)) {
             PathPtr path(EngCreatePath());
-            if (!path) return Error{"no memory for a polygon's path"};
+            if (!path) return host::Error{"no memory for a polygon's path"};
             std::vector<EngPointFix> rest;
             for (std::size_t p = 1; p < polygon->points.size(); ++p) rest.push_back(fix(polygon->points[p], d));
             ok = PATHOBJ_bMoveTo(path.get(), fix(polygon->points[0], d)) &&
@@ -247,7 +247,7 @@ Status PagePlayer::play(SURFOBJ* band, EngPoint origin) const {
                 ok = EngDrawLineTo(band, clip.get(), item.brush.get(), a.x, a.y, b.x, b.y, &bounds, kCopyPen);
             } else {
                 PathPtr path(EngCreatePath());
-                if (!path) return Error{"no memory for a line's path"};
+                if (!path) return host::Error{"no memory for a line's path"};
                 const EngPointFix end = fix(line->to, d);
                 LINEATTRS attrs{LA_GEOMETRIC, static_cast<float>(line->width), 0};
                 ok = PATHOBJ_bMoveTo(path.get(), fix(line->from, d)) && PATHOBJ_bPolyLineTo(path.get(), &end, 1) &&
@@ -262,7 +262,7 @@ Status PagePlayer::play(SURFOBJ* band, EngPoint origin) const {
             }
             StringPtr string(EngCreateString(item.font.get(), reinterpret_cast<const std::uint16_t*>(text->text.data()),
                                              static_cast<std::uint32_t>(text->text.size()), positions.data()));
-            if (!string) return Error{"no memory for a text run"};
+            if (!string) return host::Error{"no memory for a text run"};
             ok = EngDrawTextOut(band, string.get(), item.font.get(), clip.get(), nullptr, nullptr, item.brush.get(),
                                 nullptr, &d, kCopyPen);
         } else if (const auto* gradient = std::get_if<FillGradient>(item.op)) {
@@ -279,7 +279,7 @@ Status PagePlayer::play(SURFOBJ* band, EngPoint origin) const {
                                      gradient->vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
         }
         if (!ok) {
-            return Error{"drawing operation " + std::to_string(i + 1) + " of the page failed in the band at (" +
+            return host::Error{"drawing operation " + std::to_string(i + 1) + " of the page failed in the band at (" +
                          std::to_string(origin.x) + ", " + std::to_string(origin.y) + ")"};
         }
     }

@@ -7,24 +7,24 @@
 
 #include "engine/engine.h"
 #include "printrun/document.h"
-#include "printrun/result.h"
+#include "host/result.h"
 
 namespace printrun {
 
 // Why a recorded operation cannot be drawn (a malformed image, a polygon of fewer than
 // three points, a text without a size); ok when it can.
-Status check_op(const DrawOp& op);
+host::Status check_op(const DrawOp& op);
 
 class PagePlayer {
 public:
     // `device` realizes the brushes; `page` is the printable page in device pixels.
-    static Result<std::unique_ptr<PagePlayer>> prepare(const Page& page, HDEV device, EngSize page_size);
+    static host::Result<std::unique_ptr<PagePlayer>> prepare(const Page& page, HDEV device, EngSize page_size);
     ~PagePlayer();
     PagePlayer(const PagePlayer&) = delete;
     PagePlayer& operator=(const PagePlayer&) = delete;
 
     // Draws the page into `band`, whose top left corner lies at `origin` on the page.
-    Status play(SURFOBJ* band, EngPoint origin) const;
+    host::Status play(SURFOBJ* band, EngPoint origin) const;
 
     struct Item;
 

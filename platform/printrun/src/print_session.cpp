@@ -28,6 +28,9 @@ bool ends_with_dll(std::u16string_view name) {
     return name.size() > 4 && host::same_file_name(name.substr(name.size() - 4), u".dll");
 }
 
+// The device mode block as the driver's entry table declares it.
+m3::DriverDevmode* driver_devmode(host::Devmode& devmode) { return static_cast<m3::DriverDevmode*>(devmode.data()); }
+
 int spooler_abort_query(void* context) { return spooler::job_aborted(spooler::from_handle_value(context)) ? 1 : 0; }
 
 }  // namespace
@@ -36,7 +39,7 @@ class PrintSession::Impl {
 public:
     ~Impl() { close(); }
 
-    Status open(std::u16string_view printer_name, const m3::DriverDevmode& devmode, SessionOptions options);
+    host::Status open(std::u16string_view printer_name, const host::Devmode& devmode, SessionOptions options);
     void close();
 
     template <typename Fn>
@@ -46,18 +49,18 @@ public:
     }
 
     EscapeResult escape(std::uint32_t number, std::span<const std::uint8_t> input, std::uint32_t output_size);
-    Status start_doc(std::u16string_view title);
-    Result<PageReport> print_page(const Page& page);
-    Status end_doc();
+    host::Status start_doc(std::u16string_view title);
+    host::Result<PageReport> print_page(const Page& page);
+    host::Status end_doc();
     void abort_doc();
-    Status reset(const m3::DriverDevmode& devmode);
+    host::Status reset(const host::Devmode& devmode);
 
     // The engine's side of a new instance: its device, its callbacks, its abort query.
     void connect_device(HDEV device, DHPDEV instance);
-    Status enable_surface();
+    host::Status enable_surface();
 
     // Ends the document as abandoned after `what` failed, and says why.
-    Error fail_document(const std::string& what);
+    host::Error fail_document(const std::string& what);
     bool cancelled() const { return spooler::job_aborted(printer_); }
 
     std::u16string printer_name_;
@@ -72,25 +75,25 @@ public:
     DHPDEV instance_ = nullptr;
     HSURF surface_handle_ = nullptr;
     SURFOBJ* surface_ = nullptr;
-    m3::DriverDevmode devmode_{};
-    m3::GDIDefault32 caps_{};
+    host::Devmode devmode_;
+    host::DeviceCaps caps_{};
     DEVINFO devinfo_{};
     std::uint32_t job_id_ = 0;
     bool in_doc_ = false;
     int page_index_ = 0;
 };
 
-Status PrintSession::Impl::open(std::u16string_view printer_name, const m3::DriverDevmode& devmode,
-                                SessionOptions options) {
+host::Status PrintSession::Impl::open(std::u16string_view printer_name, const host::Devmode& devmode,
+                                      SessionOptions options) {
     printer_name_ = printer_name;
     options_ = std::move(options);
     printer_ = spooler::open_printer(printer_name);
     if (printer_ == spooler::PrinterHandle::None) {
-        return Error{"printer \"" + utf8(printer_name) + "\" cannot be opened (" + error_code_text() + ")"};
+        return host::Error{"printer \"" + utf8(printer_name) + "\" cannot be opened (" + error_code_text() + ")"};
     }
     const auto info = spooler::get_printer(printer_);
     if (!info) {
-        return Error{"printer \"" + utf8(printer_name) + "\" cannot be described (" + error_code_text() + ")"};
+        return host::Error{"printer \"" + utf8(printer_name) + "\" cannot be described (" + error_code_text() + ")"};
     }
     std::u16string file = options_.driver_file;
     if (file.empty()) {
@@ -98,20 +101,20 @@ Status PrintSession::Impl::open(std::u16string_view printer_name, const m3::Driv
     }
     // Drivers come from the driver directory only: a name that would lead elsewhere is refused.
     if (file.find_first_of(u"\\/:") != std::u16string::npos) {
-        return Error{"graphics driver \"" + utf8(file) + "\" is not a file name of the driver directory"};
+        return host::Error{"graphics driver \"" + utf8(file) + "\" is not a file name of the driver directory"};
     }
     const std::u16string path = host::driver_directory() + file;
     driver_ = host::load_module(path);
     if (driver_ == nullptr) {
-        return Error{"graphics driver \"" + utf8(path) + "\" cannot be loaded (" + error_code_text() + ")"};
+        return host::Error{"graphics driver \"" + utf8(path) + "\" cannot be loaded (" + error_code_text() + ")"};
     }
     const auto enable_driver = host::find_export_as<DrvEnableDriverFn>(driver_, "DrvEnableDriver");
     disable_driver_ = host::find_export_as<DrvDisableDriverFn>(driver_, "DrvDisableDriver");
     if (enable_driver == nullptr) {
-        return Error{"graphics driver \"" + utf8(file) + "\" exports no DrvEnableDriver"};
+        return host::Error{"graphics driver \"" + utf8(file) + "\" exports no DrvEnableDriver"};
     }
     if (enable_driver(ddi::kEngineVersion, sizeof enable_data_, &enable_data_) == 0) {
-        return Error{"DrvEnableDriver of \"" + utf8(file) + "\" failed (" + error_code_text() + ")"};
+        return host::Error{"DrvEnableDriver of \"" + utf8(file) + "\" failed (" + error_code_text() + ")"};
     }
     driver_enabled_ = true;
     for (std::uint32_t i = 0; enable_data_.pdrvfn != nullptr && i < enable_data_.c; ++i) {
@@ -134,21 +137,21 @@ Status PrintSession::Impl::open(std::u16string_view printer_name, const m3::Driv
                              Required{ddi::kIndexStartBanding, "DrvStartBanding"},
                              Required{ddi::kIndexNextBand, "DrvNextBand"}}) {
         if (entries_.count(r.index) == 0) {
-            return Error{"the entry table of \"" + utf8(file) + "\" has no " + r.name};
+            return host::Error{"the entry table of \"" + utf8(file) + "\" has no " + r.name};
         }
     }
 
     device_ = EngCreateDevice();
     if (device_ == nullptr) {
-        return Error{"no memory for the engine's device"};
+        return host::Error{"no memory for the engine's device"};
     }
     devmode_ = devmode;
     HSURF patterns[kStandardPatterns] = {};
     instance_ = entry<DrvEnablePDEVFn>(ddi::kIndexEnablePDEV)(
-        &devmode_, info->port_name.c_str(), kStandardPatterns, patterns, sizeof caps_, &caps_, sizeof devinfo_,
+        driver_devmode(devmode_), info->port_name.c_str(), kStandardPatterns, patterns, sizeof caps_, &caps_, sizeof devinfo_,
         &devinfo_, device_, printer_name_.c_str(), reinterpret_cast<PrinterHandleValue>(spooler::to_handle_value(printer_)));
     if (instance_ == nullptr) {
-        return Error{"DrvEnablePDEV made no device instance for \"" + utf8(printer_name) + "\" (" +
+        return host::Error{"DrvEnablePDEV made no device instance for \"" + utf8(printer_name) + "\" (" +
                      error_code_text() + ")"};
     }
     connect_device(device_, instance_);
@@ -156,7 +159,7 @@ Status PrintSession::Impl::open(std::u16string_view printer_name, const m3::Driv
         return enabled;
     }
     if (caps_.HorzRes <= 0 || caps_.VertRes <= 0) {
-        return Error{"the driver reported a page of " + std::to_string(caps_.HorzRes) + " x " +
+        return host::Error{"the driver reported a page of " + std::to_string(caps_.HorzRes) + " x " +
                      std::to_string(caps_.VertRes) + " pixels"};
     }
     return {};
@@ -182,35 +185,35 @@ void PrintSession::Impl::connect_device(HDEV device, DHPDEV instance) {
     EngSetAbortQuery(device, spooler_abort_query, spooler::to_handle_value(printer_));
 }
 
-Status PrintSession::Impl::enable_surface() {
+host::Status PrintSession::Impl::enable_surface() {
     surface_handle_ = entry<DrvEnableSurfaceFn>(ddi::kIndexEnableSurface)(instance_);
     if (surface_handle_ == nullptr) {
-        return Error{"DrvEnableSurface made no band surface (" + error_code_text() + ")"};
+        return host::Error{"DrvEnableSurface made no band surface (" + error_code_text() + ")"};
     }
     surface_ = EngLockSurface(surface_handle_);
     if (surface_ == nullptr) {
-        return Error{"the driver's band surface is not a live engine surface"};
+        return host::Error{"the driver's band surface is not a live engine surface"};
     }
     return {};
 }
 
-Status PrintSession::Impl::reset(const m3::DriverDevmode& devmode) {
+host::Status PrintSession::Impl::reset(const host::Devmode& devmode) {
     HDEV device = EngCreateDevice();
     if (device == nullptr) {
-        return Error{"no memory for the engine's device"};
+        return host::Error{"no memory for the engine's device"};
     }
-    auto fresh_devmode = std::make_unique<m3::DriverDevmode>(devmode);
-    m3::GDIDefault32 caps{};
+    host::Devmode fresh_devmode = devmode;
+    host::DeviceCaps caps{};
     DEVINFO devinfo{};
     HSURF patterns[kStandardPatterns] = {};
     const auto info = spooler::get_printer(printer_);
     const std::u16string port = info ? info->port_name : std::u16string();
     DHPDEV fresh = entry<DrvEnablePDEVFn>(ddi::kIndexEnablePDEV)(
-        fresh_devmode.get(), port.c_str(), kStandardPatterns, patterns, sizeof caps, &caps, sizeof devinfo, &devinfo,
+        driver_devmode(fresh_devmode), port.c_str(), kStandardPatterns, patterns, sizeof caps, &caps, sizeof devinfo, &devinfo,
         device, printer_name_.c_str(), reinterpret_cast<PrinterHandleValue>(spooler::to_handle_value(printer_)));
     if (fresh == nullptr) {
         EngDeleteDevice(device);
-        return Error{"DrvEnablePDEV made no device instance for the new device mode (" + error_code_text() + ")"};
+        return host::Error{"DrvEnablePDEV made no device instance for the new device mode (" + error_code_text() + ")"};
     }
     connect_device(device, fresh);
     if (entry<DrvResetPDEVFn>(ddi::kIndexResetPDEV) == nullptr ||
@@ -218,7 +221,7 @@ Status PrintSession::Impl::reset(const m3::DriverDevmode& devmode) {
         const std::string code = error_code_text();
         entry<DrvDisablePDEVFn>(ddi::kIndexDisablePDEV)(fresh);
         EngDeleteDevice(device);
-        return Error{"DrvResetPDEV refused the new device instance (" + code + ")"};
+        return host::Error{"DrvResetPDEV refused the new device instance (" + code + ")"};
     }
     // The old instance handed its document over; it goes now.
     EngUnlockSurface(surface_);
@@ -229,14 +232,14 @@ Status PrintSession::Impl::reset(const m3::DriverDevmode& devmode) {
     EngDeleteDevice(device_);
     device_ = device;
     instance_ = fresh;
-    devmode_ = *fresh_devmode;
+    devmode_ = std::move(fresh_devmode);
     caps_ = caps;
     devinfo_ = devinfo;
     if (auto enabled = enable_surface(); !enabled) {
         // Without a surface nothing more can be drawn: the document cannot go on.
         const std::string why = enabled.message();
         abort_doc();
-        return Error{why + "; the document was abandoned"};
+        return host::Error{why + "; the document was abandoned"};
     }
     return {};
 }
@@ -288,18 +291,18 @@ EscapeResult PrintSession::Impl::escape(std::uint32_t number, std::span<const st
     return result;
 }
 
-Status PrintSession::Impl::start_doc(std::u16string_view title) {
+host::Status PrintSession::Impl::start_doc(std::u16string_view title) {
     if (in_doc_) {
-        return Error{"a document is already open on \"" + utf8(printer_name_) + "\""};
+        return host::Error{"a document is already open on \"" + utf8(printer_name_) + "\""};
     }
     if (surface_ == nullptr) {
-        return Error{"the session lost its band surface; no document can start"};
+        return host::Error{"the session lost its band surface; no document can start"};
     }
     spooler::DocInfo doc;
     doc.document_name = title;
     job_id_ = spooler::start_doc_printer(printer_, doc);
     if (job_id_ == 0) {
-        return Error{"the spooler started no job on \"" + utf8(printer_name_) + "\" (" + error_code_text() + ")"};
+        return host::Error{"the spooler started no job on \"" + utf8(printer_name_) + "\" (" + error_code_text() + ")"};
     }
     in_doc_ = true;
     page_index_ = 0;
@@ -310,14 +313,14 @@ Status PrintSession::Impl::start_doc(std::u16string_view title) {
     return {};
 }
 
-Result<PageReport> PrintSession::Impl::print_page(const Page& page) {
+host::Result<PageReport> PrintSession::Impl::print_page(const Page& page) {
     if (!in_doc_) {
-        return Error{"no document is open on \"" + utf8(printer_name_) + "\""};
+        return host::Error{"no document is open on \"" + utf8(printer_name_) + "\""};
     }
     // A page that cannot be drawn is refused before the driver sees it; the document goes on.
     auto player = PagePlayer::prepare(page, device_, {caps_.HorzRes, caps_.VertRes});
     if (!player) {
-        return Error{"page " + std::to_string(page_index_ + 1) + ": " + player.message()};
+        return host::Error{"page " + std::to_string(page_index_ + 1) + ": " + player.message()};
     }
     const std::string page_name = "page " + std::to_string(page_index_ + 1);
     if (cancelled()) {
@@ -364,9 +367,9 @@ Result<PageReport> PrintSession::Impl::print_page(const Page& page) {
     return report;
 }
 
-Status PrintSession::Impl::end_doc() {
+host::Status PrintSession::Impl::end_doc() {
     if (!in_doc_) {
-        return Error{"no document is open on \"" + utf8(printer_name_) + "\""};
+        return host::Error{"no document is open on \"" + utf8(printer_name_) + "\""};
     }
     if (entry<DrvEndDocFn>(ddi::kIndexEndDoc)(surface_, 0) == 0) {
         return fail_document("DrvEndDoc");
@@ -379,9 +382,9 @@ Status PrintSession::Impl::end_doc() {
     if (!spooler::end_doc_printer(printer_)) {
         const std::uint32_t code = host::last_error();
         if (code == spooler::kErrorPrintCancelled) {
-            return Error{"the job on \"" + utf8(printer_name_) + "\" was cancelled"};
+            return host::Error{"the job on \"" + utf8(printer_name_) + "\" was cancelled"};
         }
-        return Error{"the spooler did not deliver the job to the port of \"" + utf8(printer_name_) + "\" (error " +
+        return host::Error{"the spooler did not deliver the job to the port of \"" + utf8(printer_name_) + "\" (error " +
                      std::to_string(code) + ")"};
     }
     return {};
@@ -399,14 +402,14 @@ void PrintSession::Impl::abort_doc() {
     job_id_ = 0;
 }
 
-Error PrintSession::Impl::fail_document(const std::string& what) {
+host::Error PrintSession::Impl::fail_document(const std::string& what) {
     const bool was_cancelled = cancelled();
     const std::string code = error_code_text();
     abort_doc();
     if (was_cancelled) {
-        return Error{"the job on \"" + utf8(printer_name_) + "\" was cancelled; the document was abandoned"};
+        return host::Error{"the job on \"" + utf8(printer_name_) + "\" was cancelled; the document was abandoned"};
     }
-    return Error{what + " failed (" + code + "); the document was abandoned"};
+    return host::Error{what + " failed (" + code + "); the document was abandoned"};
 }
 
 // ---- the public face -------------------------------------------------------------
@@ -414,17 +417,18 @@ Error PrintSession::Impl::fail_document(const std::string& what) {
 PrintSession::PrintSession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PrintSession::~PrintSession() = default;
 
-Result<std::unique_ptr<PrintSession>> PrintSession::open(std::u16string_view printer_name,
-                                                         const m3::DriverDevmode& devmode, SessionOptions options) {
+host::Result<std::unique_ptr<PrintSession>> PrintSession::open(std::u16string_view printer_name,
+                                                               const host::Devmode& devmode,
+                                                               SessionOptions options) {
     auto impl = std::make_unique<Impl>();
     if (auto opened = impl->open(printer_name, devmode, std::move(options)); !opened) {
-        return Error{opened.message()};
+        return host::Error{opened.message()};
     }
     return std::unique_ptr<PrintSession>(new PrintSession(std::move(impl)));
 }
 
-const m3::GDIDefault32& PrintSession::caps() const { return impl_->caps_; }
-const m3::DriverDevmode& PrintSession::devmode() const { return impl_->devmode_; }
+const host::DeviceCaps& PrintSession::caps() const { return impl_->caps_; }
+const host::Devmode& PrintSession::devmode() const { return impl_->devmode_; }
 std::uint32_t PrintSession::job_id() const { return impl_->job_id_; }
 bool PrintSession::in_document() const { return impl_->in_doc_; }
 
@@ -432,17 +436,17 @@ EscapeResult PrintSession::escape(std::uint32_t number, std::span<const std::uin
                                   std::uint32_t output_size) {
     return impl_->escape(number, input, output_size);
 }
-Status PrintSession::start_doc(std::u16string_view title) { return impl_->start_doc(title); }
-Result<PageReport> PrintSession::print_page(const Page& page) { return impl_->print_page(page); }
-Status PrintSession::end_doc() { return impl_->end_doc(); }
+host::Status PrintSession::start_doc(std::u16string_view title) { return impl_->start_doc(title); }
+host::Result<PageReport> PrintSession::print_page(const Page& page) { return impl_->print_page(page); }
+host::Status PrintSession::end_doc() { return impl_->end_doc(); }
 void PrintSession::abort_doc() { impl_->abort_doc(); }
-Status PrintSession::reset(const m3::DriverDevmode& devmode) { return impl_->reset(devmode); }
+host::Status PrintSession::reset(const host::Devmode& devmode) { return impl_->reset(devmode); }
 
-Result<JobReport> print_document(std::u16string_view printer_name, const m3::DriverDevmode& devmode,
-                                 const Document& document, SessionOptions options) {
+host::Result<JobReport> print_document(std::u16string_view printer_name, const host::Devmode& devmode,
+                                       const Document& document, SessionOptions options) {
     auto session = PrintSession::open(printer_name, devmode, std::move(options));
     if (!session) {
-        return Error{session.message()};
+        return host::Error{session.message()};
     }
     PrintSession& s = **session;
     JobReport report;
@@ -450,19 +454,19 @@ Result<JobReport> print_document(std::u16string_view printer_name, const m3::Dri
         report.escapes.push_back(s.escape(call.number, call.input, call.output_size));
     }
     if (auto started = s.start_doc(document.title); !started) {
-        return Error{started.message()};
+        return host::Error{started.message()};
     }
     report.job_id = s.job_id();
     for (const Page& page : document.pages) {
         auto printed = s.print_page(page);
         if (!printed) {
             s.abort_doc();
-            return Error{printed.message()};
+            return host::Error{printed.message()};
         }
         report.pages.push_back(std::move(*printed));
     }
     if (auto ended = s.end_doc(); !ended) {
-        return Error{ended.message()};
+        return host::Error{ended.message()};
     }
     return report;
 }

@@ -9,7 +9,7 @@
 #include "engine/engine_types.h"
 
 namespace m3 {
-struct DriverDevmode;  // the job settings record, common/driver_devmode.h
+struct DriverDevmode;  // the driver's whole device mode (host::Devmode), passed through unread
 }
 
 extern "C" {

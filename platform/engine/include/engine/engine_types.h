@@ -294,7 +294,7 @@ typedef struct EngFontDescription {
 
 /* The device-information record a driver fills when its device is enabled
  * (300 bytes, packed). The capability record beside it has the layout of
- * common/gdi_default32.h (304 bytes). */
+ * host/device_caps.h (304 bytes). */
 #pragma pack(push, 1)
 typedef struct DEVINFO {
     uint32_t graphics_caps;              /* GCAPS_* */

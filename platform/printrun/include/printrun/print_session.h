@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "common/driver_devmode.h"
-#include "common/gdi_default32.h"
 #include "engine/engine_types.h"
+#include "host/device_caps.h"
+#include "host/devmode.h"
 #include "printrun/api.h"
 #include "printrun/document.h"
-#include "printrun/result.h"
+#include "host/result.h"
 
 namespace printrun {
 
@@ -52,36 +52,37 @@ struct PageReport {
 
 class PRINTRUN_API PrintSession {
 public:
-    static Result<std::unique_ptr<PrintSession>> open(std::u16string_view printer_name,
-                                                      const m3::DriverDevmode& devmode,
-                                                      SessionOptions options = {});
+    // The device mode goes to the driver whole: its public part and the driver's bytes.
+    static host::Result<std::unique_ptr<PrintSession>> open(std::u16string_view printer_name,
+                                                            const host::Devmode& devmode,
+                                                            SessionOptions options = {});
     ~PrintSession();
     PrintSession(const PrintSession&) = delete;
     PrintSession& operator=(const PrintSession&) = delete;
 
     // The capability record the driver reported; HorzRes by VertRes is the page.
-    const m3::GDIDefault32& caps() const;
+    const host::DeviceCaps& caps() const;
     // The device mode as the driver corrected it.
-    const m3::DriverDevmode& devmode() const;
+    const host::Devmode& devmode() const;
     std::uint32_t job_id() const;  // 0 outside a document
     bool in_document() const;
 
     EscapeResult escape(std::uint32_t number, std::span<const std::uint8_t> input, std::uint32_t output_size);
 
     // Starts the spooler job and the driver's document.
-    Status start_doc(std::u16string_view title);
+    host::Status start_doc(std::u16string_view title);
     // DrvStartPage, every band the driver asks for with the page played into it, and
     // DrvSendPage. A failure abandons the document.
-    Result<PageReport> print_page(const Page& page);
+    host::Result<PageReport> print_page(const Page& page);
     // DrvEndDoc and the job's delivery to the port.
-    Status end_doc();
+    host::Status end_doc();
     // Abandons the document: the driver is told, the job and its file are removed.
     void abort_doc();
     // Moves to a new device instance for another device mode, also between the pages
     // of a document, which the new instance carries on (DrvEnablePDEV, DrvCompletePDEV,
     // DrvResetPDEV, the old surface and instance disabled, DrvEnableSurface). On failure
     // the session keeps the instance it had.
-    Status reset(const m3::DriverDevmode& devmode);
+    host::Status reset(const host::Devmode& devmode);
 
     class Impl;
 
@@ -97,7 +98,8 @@ struct JobReport {
 };
 
 // Prints a whole document: a session, the document's escapes, its pages, its end.
-PRINTRUN_API Result<JobReport> print_document(std::u16string_view printer_name, const m3::DriverDevmode& devmode,
-                                              const Document& document, SessionOptions options = {});
+PRINTRUN_API host::Result<JobReport> print_document(std::u16string_view printer_name,
+                                                    const host::Devmode& devmode, const Document& document,
+                                                    SessionOptions options = {});
 
 }  // namespace printrun

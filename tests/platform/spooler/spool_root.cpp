@@ -13,7 +13,7 @@ namespace m3test {
 namespace {
 
 std::string fixture_text() {
-    std::ifstream in(source_dir() / "tests/spooler/fixtures/printers.ini", std::ios::binary);
+    std::ifstream in(source_dir() / "tests/platform/spooler/fixtures/printers.ini", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -81,7 +81,7 @@ TEST(PrinterDCTest, UndrawableOperationsAreRefusedWhenDrawn) {
     ASSERT_TRUE(dc->start_page());
     struct Case {
         const char* name;
-        printrun::Status status;
+        host::Status status;
         const char* message;
     };
     const EngPoint two[] = {{0, 0}, {10, 10}};

@@ -12,7 +12,7 @@ namespace m3test {
 
 class SpoolRoot : public TempRoot {
 public:
-    // With the fixture printers.ini of tests/spooler/fixtures.
+    // With the fixture printers.ini of tests/platform/spooler/fixtures.
     SpoolRoot();
     // With the given configuration text instead.
     explicit SpoolRoot(std::string_view printers_ini);

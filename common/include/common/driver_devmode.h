@@ -1,27 +1,26 @@
 #pragma once
 // DriverDevmode: the job settings record. The platform's 220-byte wide-character device
-// mode followed by the driver's 256-byte private part; 476 bytes, packed.
+// mode (host/devmode.h) followed by the driver's 256-byte private part; 476 bytes, packed.
 #include "common/image_settings.h"
 #include "common/record_layout.h"
+#include "host/devmode.h"
 
 namespace m3 {
 
 // Bits of dmFields that the driver tests.
-enum : std::uint32_t {
-    kDmOrientation = 0x00000001,
-    kDmPaperSize = 0x00000002,
-    kDmPaperLength = 0x00000004,
-    kDmPaperWidth = 0x00000008,
-    kDmScale = 0x00000010,
-    kDmCopies = 0x00000100,
-    kDmDefaultSource = 0x00000200,
-    kDmPrintQuality = 0x00000400,
-    kDmColor = 0x00000800,
-    kDmDuplex = 0x00001000,
-    kDmYResolution = 0x00002000,
-    kDmCollate = 0x00008000,
-    kDmMediaType = 0x02000000,
-};
+using host::kDmCollate;
+using host::kDmColor;
+using host::kDmCopies;
+using host::kDmDefaultSource;
+using host::kDmDuplex;
+using host::kDmMediaType;
+using host::kDmOrientation;
+using host::kDmPaperLength;
+using host::kDmPaperSize;
+using host::kDmPaperWidth;
+using host::kDmPrintQuality;
+using host::kDmScale;
+using host::kDmYResolution;
 
 enum : std::int16_t { kPortrait = 1, kLandscape = 2 };
 enum : std::int16_t { kMonochrome = 1, kColor = 2 };
@@ -30,43 +29,8 @@ enum : std::uint32_t { kMediaPlain = 1, kMediaSpecial = 257, kMediaPhoto = 258 }
 
 #pragma pack(push, 1)
 
-// The platform's wide-character device mode, 220 bytes, in its field order and widths.
-struct PublicDevmode {
-    char16_t dmDeviceName[32];
-    std::uint16_t dmSpecVersion;
-    std::uint16_t dmDriverVersion;
-    std::uint16_t dmSize;
-    std::uint16_t dmDriverExtra;
-    std::uint32_t dmFields;
-    std::int16_t dmOrientation;
-    std::int16_t dmPaperSize;
-    std::int16_t dmPaperLength;
-    std::int16_t dmPaperWidth;
-    std::int16_t dmScale;
-    std::int16_t dmCopies;
-    std::int16_t dmDefaultSource;
-    std::int16_t dmPrintQuality;
-    std::int16_t dmColor;
-    std::int16_t dmDuplex;
-    std::int16_t dmYResolution;
-    std::int16_t dmTTOption;
-    std::int16_t dmCollate;
-    char16_t dmFormName[32];
-    std::uint16_t dmLogPixels;
-    std::uint32_t dmBitsPerPel;
-    std::uint32_t dmPelsWidth;
-    std::uint32_t dmPelsHeight;
-    std::uint32_t dmNup;
-    std::uint32_t dmDisplayFrequency;
-    std::uint32_t dmICMMethod;
-    std::uint32_t dmICMIntent;
-    std::uint32_t dmMediaType;
-    std::uint32_t dmDitherType;
-    std::uint32_t dmReserved1;
-    std::uint32_t dmReserved2;
-    std::uint32_t dmPanningWidth;
-    std::uint32_t dmPanningHeight;
-};
+// The platform's wide-character device mode, 220 bytes: the host's public part.
+using PublicDevmode = host::PublicDevmode;
 
 // The driver's private part, 256 bytes.
 struct PrivateDevmode {
@@ -109,32 +73,12 @@ struct DriverDevmode {
 
 #pragma pack(pop)
 
-inline constexpr std::uint16_t kPublicDevmodeSize = 220;
+using host::kPublicDevmodeSize;
 inline constexpr std::uint16_t kPrivateDevmodeSize = 256;
 
 static_assert(sizeof(PublicDevmode) == 220);
 static_assert(sizeof(PrivateDevmode) == 256);
 static_assert(sizeof(DriverDevmode) == 476);
-
-M3_ASSERT_OFFSET(PublicDevmode, dmDeviceName, 0);
-M3_ASSERT_OFFSET(PublicDevmode, dmSpecVersion, 64);
-M3_ASSERT_OFFSET(PublicDevmode, dmDriverVersion, 66);
-M3_ASSERT_OFFSET(PublicDevmode, dmSize, 68);
-M3_ASSERT_OFFSET(PublicDevmode, dmDriverExtra, 70);
-M3_ASSERT_OFFSET(PublicDevmode, dmFields, 72);
-M3_ASSERT_OFFSET(PublicDevmode, dmOrientation, 76);
-M3_ASSERT_OFFSET(PublicDevmode, dmPaperSize, 78);
-M3_ASSERT_OFFSET(PublicDevmode, dmPaperLength, 80);
-M3_ASSERT_OFFSET(PublicDevmode, dmPaperWidth, 82);
-M3_ASSERT_OFFSET(PublicDevmode, dmScale, 84);
-M3_ASSERT_OFFSET(PublicDevmode, dmCopies, 86);
-M3_ASSERT_OFFSET(PublicDevmode, dmDefaultSource, 88);
-M3_ASSERT_OFFSET(PublicDevmode, dmPrintQuality, 90);
-M3_ASSERT_OFFSET(PublicDevmode, dmColor, 92);
-M3_ASSERT_OFFSET(PublicDevmode, dmDuplex, 94);
-M3_ASSERT_OFFSET(PublicDevmode, dmYResolution, 96);
-M3_ASSERT_OFFSET(PublicDevmode, dmCollate, 100);
-M3_ASSERT_OFFSET(PublicDevmode, dmMediaType, 196);
 
 M3_ASSERT_OFFSET(PrivateDevmode, Metric, 36);
 M3_ASSERT_OFFSET(PrivateDevmode, PrintKind, 38);
