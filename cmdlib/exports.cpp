@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cmdlib/command_library.h"
+#include "common/paper_info.h"
 #include "host/api.h"
 #include "host/modules.h"
 
@@ -75,4 +76,11 @@ M3_EXPORT std::int32_t GetNextImageData(std::uint8_t* buffer, std::uint32_t* len
 M3_EXPORT std::int32_t FreeBuffer() {
     g_library.free_buffer();
     return 1;
+}
+
+// The preview dialog lives in the resource module, which this package does not have:
+// the dialog cannot be shown, and the answer says so, so the caller prints the page.
+M3_EXPORT std::int32_t ShowPreview(const m3::PaperInfo* /*paper*/) {
+    constexpr std::int32_t kPreviewNotShown = -1;
+    return kPreviewNotShown;
 }

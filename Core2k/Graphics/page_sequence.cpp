@@ -66,7 +66,14 @@ OutputSink& PageSequence::sink() {
 
 bool PageSequence::flush() { return sink().flush(); }
 
-int PageSequence::refuse_metafile_modes() { return 1; }
+int PageSequence::refuse_metafile_modes() {
+    if (raster_mode(d_)) {
+        return 1;
+    }
+    d_.flags &= ~kDocStarted;
+    host::set_last_error(kErrorMetafileModeUnavailable);
+    return 0;
+}
 
 int PageSequence::start_document(const char16_t* document_name, std::uint32_t job_id) {
     d_.flags |= kDocStarted;
@@ -91,16 +98,10 @@ int PageSequence::start_document(const char16_t* document_name, std::uint32_t jo
 }
 
 int PageSequence::start_page() {
-    switch (output_mode(d_)) {
-        case OutputMode::EmfRecord:
-            ++d_.page_count;
-            d_.flags |= kPageOpen;
-            return 1;
-        case OutputMode::EmfPassthrough:
-            ++d_.page_count;
-            return 1;
-        case OutputMode::Raster:
-            break;
+    if (!raster_mode(d_)) {
+        // The document was refused at its start; its pages are refused as well.
+        host::set_last_error(kErrorMetafileModeUnavailable);
+        return 0;
     }
     if ((d_.flags & kPageOpen) != 0) {
         return 1;

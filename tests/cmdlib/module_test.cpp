@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/command_library_exports.h"
+#include "common/paper_info.h"
 #include "host/message_box.h"
 #include "host/modules.h"
 #include "stream_fixtures.h"
@@ -90,7 +91,13 @@ TEST_F(CommandModuleTest, ExportsTheJobPageBandAndImageCalls) {
                                 "GetImageData", "FreeBuffer"}) {
         EXPECT_NE(host::find_export(module_, present), nullptr) << present;
     }
-    EXPECT_EQ(host::find_export(module_, "ShowPreview"), nullptr);
+    // The preview dialog cannot be shown in this package: the export says so.
+    using ShowPreviewFn = std::int32_t (*)(const m3::PaperInfo*);
+    auto show_preview = host::find_export_as<ShowPreviewFn>(module_, "ShowPreview");
+    ASSERT_NE(show_preview, nullptr);
+    const m3::PaperInfo paper{};
+    EXPECT_EQ(show_preview(&paper), -1);
+    EXPECT_EQ(show_preview(nullptr), -1);
 }
 
 TEST_F(CommandModuleTest, AJobThroughTheExports) {
