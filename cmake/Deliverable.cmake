@@ -2,7 +2,7 @@
 # out in the host root image where the drivers expect them.
 #
 #   m3_add_module(<target> FILE_NAME <name> [DRIVE_DIR <drive-relative dir>]
-#                 [VERSION_SCRIPT <map file>] SOURCES ... LIBS ...)
+#                 VERSION_SCRIPT <map file> SOURCES ... LIBS ...)
 #
 # The module is built into ${M3_MODULE_DIR} and copied into the root image at
 # ${M3_ROOT_IMAGE}/<DRIVE_DIR>/<FILE_NAME>. It links the host layer and nothing of
@@ -25,6 +25,9 @@ function(m3_add_module target)
   if(NOT ARG_FILE_NAME)
     message(FATAL_ERROR "m3_add_module(${target}): FILE_NAME is required")
   endif()
+  if(NOT ARG_VERSION_SCRIPT)
+    message(FATAL_ERROR "m3_add_module(${target}): VERSION_SCRIPT is required")
+  endif()
   if(NOT ARG_DRIVE_DIR)
     set(ARG_DRIVE_DIR ${M3_DRIVER_DIR})
   endif()
@@ -40,10 +43,8 @@ function(m3_add_module target)
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX "" OUTPUT_NAME ${ARG_FILE_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${M3_MODULE_DIR})
-  if(ARG_VERSION_SCRIPT)
-    target_link_options(${target} PRIVATE -Wl,--version-script=${ARG_VERSION_SCRIPT})
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ARG_VERSION_SCRIPT})
-  endif()
+  target_link_options(${target} PRIVATE -Wl,--version-script=${ARG_VERSION_SCRIPT})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ARG_VERSION_SCRIPT})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${M3_ROOT_IMAGE}/${ARG_DRIVE_DIR}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${M3_ROOT_IMAGE}/${ARG_DRIVE_DIR}/${ARG_FILE_NAME}

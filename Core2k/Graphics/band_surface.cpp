@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "abort_check.h"
+#include "band_walk.h"
 #include "engine/engine.h"
 #include "geometry.h"
 #include "host/last_error.h"
-#include "job_lifecycle.h"
-#include "job_output.h"
+#include "page_sequence.h"
 #include "spooler_port.h"
 
 namespace m3::gdrv {
@@ -16,7 +17,6 @@ namespace {
 constexpr std::uint32_t kQualityMode = 1;
 constexpr std::int32_t kBandAlign = 16;
 constexpr std::int32_t kBoundsLimit = 32767;
-constexpr std::int32_t kLastBand = -1;
 
 // The threshold of each cell of the 8 x 8 dither matrix.
 constexpr std::uint8_t kThresholds[8][8] = {
@@ -128,53 +128,30 @@ int start_banding(SURFOBJ* surface, EngPoint* origin) {
     }
     set_current_surface(*d, surface);
     whiten(*surface);
-    d->band_x = d->landscape_banding != 0 ? d->page_width - d->band_width : 0;
-    d->band_y = 0;
+    start_band_walk(*d);
     if (origin != nullptr) {
-        *origin = EngPoint{d->band_x, d->band_y};
+        *origin = band_origin(*d);
     }
     return 1;
 }
 
-int next_band(SURFOBJ* surface, EngPoint* origin) {
+int finish_band(SURFOBJ* surface, EngPoint* origin) {
     DeviceInstance* d = validated_band(surface);
     if (d == nullptr) {
         return 0;
     }
     set_current_surface(*d, surface);
-    // Recording the band into the page's metafile belongs to the metafile writer.
-    bool last = false;
-    std::int32_t next = 0;
-    if (d->landscape_banding != 0) {
-        next = d->band_x - d->band_width;
-        last = next + d->band_width <= 0;
-    } else {
-        next = d->band_y + d->band_height;
-        last = next >= d->page_height;
-    }
-    if (!emf_passthrough_mode(*d) && surface->format == ENG_FORMAT_24BPP) {
-        deliver_band(*d, *surface);
+    PageSequence pages(*d);
+    if (surface->format == ENG_FORMAT_24BPP) {
+        pages.band_drawn(*surface);
     }
     whiten(*surface);
-    if (last) {
-        if (origin != nullptr) {
-            *origin = EngPoint{kLastBand, kLastBand};
-        }
-        if (raster_mode(*d)) {
-            if ((d->flags & kPageOpen) != 0) {
-                end_page_sequence(*d);
-            }
-        }
-        d->flags &= ~kPageOpen;
-        return 1;
-    }
-    if (d->landscape_banding != 0) {
-        d->band_x = next;
-    } else {
-        d->band_y = next;
-    }
+    const bool last = next_band(*d);
     if (origin != nullptr) {
-        *origin = EngPoint{d->band_x, d->band_y};
+        *origin = last ? kPageDone : band_origin(*d);
+    }
+    if (last) {
+        pages.page_drawn();
     }
     return 1;
 }

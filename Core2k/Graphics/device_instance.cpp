@@ -29,7 +29,7 @@ DeviceInstance* create_instance() {
         host::heap_destroy(heap);
         return nullptr;
     }
-    auto* instance = static_cast<DeviceInstance*>(block);
+    auto* instance = new (block) DeviceInstance{};
     instance->heap = heap;
     try {
         std::lock_guard lock(g_registry_mutex);

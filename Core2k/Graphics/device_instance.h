@@ -7,6 +7,7 @@
 #include "common/driver_devmode.h"
 #include "common/paper_info.h"
 #include "common/shot_info.h"
+#include "command_library_binding.h"
 #include "engine/engine_types.h"
 #include "host/heap.h"
 #include "host/modules.h"
@@ -23,6 +24,13 @@ enum : std::uint32_t {
     kJobOpen = 0x4,
     kPageOpen = 0x8,
     kResetInDoc = 0x10,
+};
+
+// Pending output in front of the spooler, with its fill and write position.
+struct OutputBuffer {
+    std::uint8_t bytes[kOutputBufferSize];
+    std::uint32_t fill;
+    std::uint32_t position;
 };
 
 struct DeviceInstance {
@@ -57,7 +65,7 @@ struct DeviceInstance {
 
     // Bindings.
     host::ModuleHandle spec_library;
-    host::ModuleHandle command_library;
+    CommandLibraryBinding command_library;
 
     // Job state.
     char16_t* document_name;  // in the heap, or null
@@ -71,12 +79,8 @@ struct DeviceInstance {
     SURFOBJ* current_surface;
     std::uint32_t last_abort_check;
     std::uint32_t abort_check_recorded;
-    std::uint32_t command_output_window;
 
-    // Pending output.
-    std::uint8_t output[kOutputBufferSize];
-    std::uint32_t output_fill;
-    std::uint32_t output_position;
+    OutputBuffer output;
 
     ShotInfo shot_info;
 

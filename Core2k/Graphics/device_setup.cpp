@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command_library.h"
-#include "driver_state.h"
 #include "common/gdi_default32.h"
+#include "driver_state.h"
 #include "engine/engine.h"
 #include "geometry.h"
 #include "host/last_error.h"
-#include "job_lifecycle.h"
-#include "job_output.h"
+#include "metafile/output_mode.h"
+#include "page_sequence.h"
 #include "spec_library.h"
+#include "spooler_output.h"
 #include "spooler_port.h"
 
 namespace m3::gdrv {
@@ -196,7 +196,7 @@ DeviceInstance* enable_pdev(DriverDevmode* devmode, std::uint32_t pattern_count,
         return nullptr;
     }
     d->spec_library = load_spec_library();
-    reset_output(*d);
+    SpoolerOutput(*d).reset();
 
     // Work on a copy: the private part starts dmSize bytes after the record and is read
     // no further than dmDriverExtra reaches; the corrections go back into the caller's.
@@ -241,7 +241,7 @@ int reset_pdev(void* old_instance, void* new_instance) {
     }
     if (old_d == new_d) {
         // Nothing moves; handing the bindings to itself would release them.
-        flush_output(*old_d);
+        PageSequence(*old_d).flush();
         return 1;
     }
     new_d->saved_devmode = old_d->devmode;
@@ -254,16 +254,14 @@ int reset_pdev(void* old_instance, void* new_instance) {
         new_d->platform_version = old_d->platform_version;
         new_d->last_abort_check = old_d->last_abort_check;
         new_d->abort_check_recorded = old_d->abort_check_recorded;
-        unload_command_library(*new_d);
-        new_d->command_library = old_d->command_library;
-        old_d->command_library = nullptr;
+        new_d->command_library.take_over(old_d->command_library);
         heap_release(*new_d, new_d->document_name);
         heap_release(*new_d, new_d->user_name);
         new_d->document_name = heap_copy(*new_d, old_d->document_name);
         new_d->user_name = heap_copy(*new_d, old_d->user_name);
         new_d->flags |= (old_d->flags & ~kFlagsNotHandedOn) | kResetInDoc;
     }
-    flush_output(*old_d);
+    PageSequence(*old_d).flush();
     return 1;
 }
 
@@ -273,7 +271,7 @@ void disable_pdev(void* instance) {
         host::set_last_error(host::kErrorInvalidParameter);
         return;
     }
-    reset_output(*d);
+    SpoolerOutput(*d).reset();
     release_instance(d);
 }
 

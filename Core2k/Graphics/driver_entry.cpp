@@ -2,14 +2,16 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "band_surface.h"
 #include "device_setup.h"
-#include "drawing_entries.h"
 #include "engine/engine.h"
 #include "escape.h"
+#include "hooks/drawing_entries.h"
+#include "host/export_guard.h"
 #include "host/last_error.h"
-#include "job_lifecycle.h"
+#include "job_entries.h"
 
 namespace m3::gdrv {
 namespace {
@@ -22,40 +24,32 @@ HSEMAPHORE g_semaphore = nullptr;
 EngGlyphSet* g_western_glyphs = nullptr;
 EngGlyphSet* g_cyrillic_glyphs = nullptr;
 
-// Entry wrappers: nothing thrown inside reaches the engine.
-template <auto Fn, typename Result, typename... Args>
-Result guarded(Args... args) noexcept {
-    try {
-        return Fn(args...);
-    } catch (...) {
-        host::set_last_error(host::kErrorNotEnoughMemory);
-        return Result{};
-    }
-}
+// Every entry answers through the one export guard: nothing thrown inside reaches the
+// engine, and a throwing call gives the entry's failure result (FALSE, none, nothing).
+template <auto Fn>
+struct Guarded;
 
-template <auto Fn, typename... Args>
-void guarded_void(Args... args) noexcept {
-    try {
-        Fn(args...);
-    } catch (...) {
-        host::set_last_error(host::kErrorNotEnoughMemory);
+template <typename R, typename... Args, R (*Fn)(Args...)>
+struct Guarded<Fn> {
+    static R call(Args... args) noexcept {
+        if constexpr (std::is_void_v<R>) {
+            host::guard_export(0, [&] {
+                Fn(args...);
+                return 0;
+            });
+        } else {
+            return host::guard_export(R{}, [&] { return Fn(args...); });
+        }
     }
-}
+};
 
-DHPDEV entry_enable_pdev(DriverDevmode* devmode, const char16_t* /*port_name*/, std::uint32_t pattern_count,
+// The engine's entry takes the printer handle as its platform value and the instance
+// as the engine's opaque device.
+DHPDEV enable_pdev_entry(DriverDevmode* devmode, const char16_t* /*port_name*/, std::uint32_t pattern_count,
                          HSURF* patterns, std::uint32_t caps_size, void* caps, std::uint32_t devinfo_size,
                          DEVINFO* devinfo, HDEV device, const char16_t* device_name, PrinterHandleValue printer) {
-    try {
-        return enable_pdev(devmode, pattern_count, patterns, caps_size, caps, devinfo_size, devinfo, device,
-                           device_name, printer);
-    } catch (...) {
-        host::set_last_error(host::kErrorNotEnoughMemory);
-        return nullptr;
-    }
-}
-
-std::uint32_t entry_dither(DHPDEV instance, std::uint32_t mode, std::uint32_t color, std::uint32_t* pattern) {
-    return dither_color(instance, mode, color, pattern);
+    return enable_pdev(devmode, pattern_count, patterns, caps_size, caps, devinfo_size, devinfo, device,
+                       device_name, printer);
 }
 
 template <typename Target, typename Source>
@@ -64,37 +58,39 @@ void* as_entry(Source fn) {
     return reinterpret_cast<void*>(typed);
 }
 
+template <auto Fn, typename Target>
+DRVFN guarded_entry(std::uint32_t index) {
+    return DRVFN{index, as_entry<Target>(&Guarded<Fn>::call)};
+}
+
 const std::array<DRVFN, kEntryCount> kTable = {{
-    {kIndexEnablePDEV, as_entry<DrvEnablePDEVFn>(&entry_enable_pdev)},
-    {kIndexResetPDEV, as_entry<DrvResetPDEVFn>(&guarded<reset_pdev, int, void*, void*>)},
-    {kIndexCompletePDEV, as_entry<DrvCompletePDEVFn>(&guarded_void<complete_pdev, void*, HDEV>)},
-    {kIndexDisablePDEV, as_entry<DrvDisablePDEVFn>(&guarded_void<disable_pdev, void*>)},
-    {kIndexEnableSurface, as_entry<DrvEnableSurfaceFn>(&guarded<enable_surface, HSURF, void*>)},
-    {kIndexDisableSurface, as_entry<DrvDisableSurfaceFn>(&guarded_void<disable_surface, void*>)},
-    {kIndexBitBlt, as_entry<EngBitBltFn>(&bit_blt)},
-    {kIndexStretchBlt, as_entry<EngStretchBltFn>(&stretch_blt)},
-    {kIndexCopyBits, as_entry<EngCopyBitsFn>(&copy_bits)},
-    {kIndexTextOut, as_entry<EngTextOutFn>(&text_out)},
-    {kIndexSendPage, as_entry<DrvSendPageFn>(&guarded<send_page, int, SURFOBJ*>)},
-    {kIndexStrokePath, as_entry<EngStrokePathFn>(&stroke_path)},
-    {kIndexFillPath, as_entry<EngFillPathFn>(&fill_path)},
-    {kIndexStrokeAndFillPath, as_entry<EngStrokeAndFillPathFn>(&stroke_and_fill_path)},
-    {kIndexRealizeBrush, as_entry<EngRealizeBrushFn>(&realize_brush)},
-    {kIndexStartPage, as_entry<DrvStartPageFn>(&guarded<start_page, int, SURFOBJ*>)},
-    {kIndexStartDoc,
-     as_entry<DrvStartDocFn>(&guarded<start_doc, int, SURFOBJ*, const char16_t*, std::uint32_t>)},
-    {kIndexEscape,
-     as_entry<DrvEscapeFn>(
-         &guarded<escape, std::uint32_t, SURFOBJ*, std::uint32_t, std::uint32_t, const void*, std::uint32_t, void*>)},
-    {kIndexEndDoc, as_entry<DrvEndDocFn>(&guarded<end_doc, int, SURFOBJ*, std::uint32_t>)},
-    {kIndexGetGlyphMode, as_entry<DrvGetGlyphModeFn>(&get_glyph_mode)},
-    {kIndexLineTo, as_entry<EngLineToFn>(&line_to)},
-    {kIndexGradientFill, as_entry<EngGradientFillFn>(&gradient_fill)},
-    {kIndexStretchBltROP, as_entry<EngStretchBltROPFn>(&stretch_blt_rop)},
-    {kIndexDestroyFont, as_entry<DrvDestroyFontFn>(&destroy_font)},
-    {kIndexStartBanding, as_entry<DrvStartBandingFn>(&guarded<start_banding, int, SURFOBJ*, EngPoint*>)},
-    {kIndexNextBand, as_entry<DrvNextBandFn>(&guarded<next_band, int, SURFOBJ*, EngPoint*>)},
-    {kIndexDitherColor, as_entry<EngDitherColorFn>(&entry_dither)},
+    guarded_entry<enable_pdev_entry, DrvEnablePDEVFn>(kIndexEnablePDEV),
+    guarded_entry<reset_pdev, DrvResetPDEVFn>(kIndexResetPDEV),
+    guarded_entry<complete_pdev, DrvCompletePDEVFn>(kIndexCompletePDEV),
+    guarded_entry<disable_pdev, DrvDisablePDEVFn>(kIndexDisablePDEV),
+    guarded_entry<enable_surface, DrvEnableSurfaceFn>(kIndexEnableSurface),
+    guarded_entry<disable_surface, DrvDisableSurfaceFn>(kIndexDisableSurface),
+    guarded_entry<bit_blt, EngBitBltFn>(kIndexBitBlt),
+    guarded_entry<stretch_blt, EngStretchBltFn>(kIndexStretchBlt),
+    guarded_entry<copy_bits, EngCopyBitsFn>(kIndexCopyBits),
+    guarded_entry<text_out, EngTextOutFn>(kIndexTextOut),
+    guarded_entry<send_page, DrvSendPageFn>(kIndexSendPage),
+    guarded_entry<stroke_path, EngStrokePathFn>(kIndexStrokePath),
+    guarded_entry<fill_path, EngFillPathFn>(kIndexFillPath),
+    guarded_entry<stroke_and_fill_path, EngStrokeAndFillPathFn>(kIndexStrokeAndFillPath),
+    guarded_entry<realize_brush, EngRealizeBrushFn>(kIndexRealizeBrush),
+    guarded_entry<start_page, DrvStartPageFn>(kIndexStartPage),
+    guarded_entry<start_doc, DrvStartDocFn>(kIndexStartDoc),
+    guarded_entry<escape, DrvEscapeFn>(kIndexEscape),
+    guarded_entry<end_doc, DrvEndDocFn>(kIndexEndDoc),
+    guarded_entry<get_glyph_mode, DrvGetGlyphModeFn>(kIndexGetGlyphMode),
+    guarded_entry<line_to, EngLineToFn>(kIndexLineTo),
+    guarded_entry<gradient_fill, EngGradientFillFn>(kIndexGradientFill),
+    guarded_entry<stretch_blt_rop, EngStretchBltROPFn>(kIndexStretchBltROP),
+    guarded_entry<destroy_font, DrvDestroyFontFn>(kIndexDestroyFont),
+    guarded_entry<start_banding, DrvStartBandingFn>(kIndexStartBanding),
+    guarded_entry<finish_band, DrvNextBandFn>(kIndexNextBand),
+    guarded_entry<dither_color, EngDitherColorFn>(kIndexDitherColor),
 }};
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Core2k/Graphics/driver_state.h"
 #include "Core2k/Graphics/escape.h"
 #include "host/api.h"
+#include "host/export_guard.h"
 #include "host/modules.h"
 
 namespace {
@@ -18,33 +19,23 @@ struct Attach {
 }  // namespace
 
 M3_EXPORT int DrvEnableDriver(std::uint32_t engine_version, std::uint32_t size, DRVENABLEDATA* data) {
-    try {
-        return m3::gdrv::enable_driver(engine_version, size, data);
-    } catch (...) {
-        return 0;
-    }
+    return host::guard_export(0, [&] { return m3::gdrv::enable_driver(engine_version, size, data); });
 }
 
 M3_EXPORT int DrvQueryDriverInfo(std::uint32_t mode, void* buffer, std::uint32_t size, std::uint32_t* needed) {
-    try {
-        return m3::gdrv::query_driver_info(mode, buffer, size, needed);
-    } catch (...) {
-        return 0;
-    }
+    return host::guard_export(0, [&] { return m3::gdrv::query_driver_info(mode, buffer, size, needed); });
 }
 
 M3_EXPORT void DrvDisableDriver() {
-    try {
+    host::guard_export(0, [] {
         m3::gdrv::disable_driver();
-    } catch (...) {
-    }
+        return 0;
+    });
 }
 
 M3_EXPORT std::uint32_t DrvEscape(SURFOBJ* surface, std::uint32_t escape, std::uint32_t input_size,
                                   const void* input, std::uint32_t output_size, void* output) {
-    try {
+    return host::guard_export(std::uint32_t{0}, [&] {
         return m3::gdrv::escape(surface, escape, input_size, input, output_size, output);
-    } catch (...) {
-        return 0;
-    }
+    });
 }

@@ -377,6 +377,17 @@ host::Status PrintSession::Impl::end_doc() {
     if (cancelled()) {
         return fail_document("the document's end");
     }
+    // Pages that left no byte in the job were lost, not printed; only a document
+    // without pages may end empty.
+    if (page_index_ > 0) {
+        const auto job = spooler::get_job(printer_, job_id_);
+        if (job && job->size == 0) {
+            abort_doc();
+            return host::Error{"the graphics driver wrote no printer data for the document's " +
+                         std::to_string(page_index_) + (page_index_ == 1 ? " page" : " pages") +
+                         "; nothing was printed"};
+        }
+    }
     in_doc_ = false;
     job_id_ = 0;
     if (!spooler::end_doc_printer(printer_)) {

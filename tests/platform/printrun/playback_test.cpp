@@ -69,7 +69,7 @@ protected:
         doc.title = u"primitives";
         doc.pages.push_back(page);
         for (auto* run : {&portrait_, &landscape_}) {
-            PrintRoot root(false);
+            PrintRoot root;  // a page that leaves no bytes fails the job: the command library makes them
             printrun::SessionOptions options;
             options.band_observer = [run](int p, EngPoint origin, const SURFOBJ& band) { run->take(p, origin, band); };
             const auto dm = run == &portrait_ ? m3test::round_devmode(m3test::kPortraitPaper, m3::kPortrait)

@@ -66,11 +66,13 @@ TEST(PrintRunnerTest, NoPagesWriteNoBytes) {
     EXPECT_TRUE(root.spool_files().empty());
 }
 
-TEST(PrintRunnerTest, WithoutCommandLibraryEveryPageCompletesWithNoBytes) {
+// Every page is rendered and banded, but no byte reaches the job: that is no success.
+TEST(PrintRunnerTest, WithoutCommandLibraryThePagesFailWithNoBytes) {
     PrintRoot root(false);
     auto printed = printrun::print_document(PrintRoot::kPrinter, m3test::postcard_devmode(), document_of(3));
-    ASSERT_TRUE(printed) << printed.message();
-    EXPECT_EQ(printed->pages.size(), 3u);
+    ASSERT_FALSE(printed);
+    EXPECT_NE(printed.message().find("no printer data for the document's 3 pages"), std::string::npos)
+        << printed.message();
     EXPECT_EQ(root.port_contents().value_or(""), "");
 }
 
@@ -89,7 +91,7 @@ protected:
 
 TEST_P(BandOriginTest, PlaybackFollowsTheDriversOrigins) {
     const OriginCase& c = GetParam();
-    PrintRoot root(false);
+    PrintRoot root;  // pages that leave no bytes fail the job: the command library makes them
     EngSetBitmapByteLimit(c.byte_limit);
     std::vector<std::pair<int, EngPoint>> seen;
     printrun::SessionOptions options;

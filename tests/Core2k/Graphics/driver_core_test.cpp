@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "Core2k/Graphics/abort_check.h"
 #include "Core2k/Graphics/device_instance.h"
 #include "Core2k/Graphics/driver_entry.h"
 #include "Core2k/Graphics/driver_state.h"
 #include "Core2k/Graphics/geometry.h"
-#include "Core2k/Graphics/job_lifecycle.h"
-#include "Core2k/Graphics/job_output.h"
+#include "Core2k/Graphics/job_records.h"
+#include "Core2k/Graphics/metafile/metafile_output.h"
+#include "Core2k/Graphics/spooler_output.h"
 #include "Core2k/Graphics/spooler_port.h"
 #include "driver_root.h"
 #include "engine_harness.h"
@@ -57,15 +59,15 @@ protected:
         ASSERT_NE(d_, nullptr);
         d_->signature_head = d_->signature_tail = m3::gdrv::kInstanceSignature;
         d_->datatype_is_raw = 1;
-        d_->command_output_window = 1;
     }
     void TearDown() override {
         m3::gdrv::destroy_instance(d_);
         m3::gdrv::set_spooler_port(nullptr);
     }
-    bool write(std::size_t n) {
+    bool write(std::size_t n) { return write_to(m3::gdrv::SpoolerOutput(*d_), n); }
+    static bool write_to(m3::gdrv::OutputSink&& sink, std::size_t n) {
         std::vector<std::uint8_t> data(n, 0x5A);
-        return m3::gdrv::write_output(*d_, data.data(), data.size());
+        return sink.write(data);
     }
 
     FakeSpooler spooler_;
@@ -88,20 +90,22 @@ TEST_F(OutputBufferTest, SmallResultsWaitAndLargeOnesGoStraightThrough) {
     };
     for (const Case& c : cases) {
         spooler_.writes.clear();
-        m3::gdrv::reset_output(*d_);
+        m3::gdrv::SpoolerOutput(*d_).reset();
         if (c.before != 0) {
             ASSERT_TRUE(write(c.before));
         }
         ASSERT_TRUE(write(c.n)) << c.before << "+" << c.n;
         EXPECT_EQ(spooler_.writes, c.writes) << c.before << "+" << c.n;
-        EXPECT_EQ(d_->output_fill, c.fill) << c.before << "+" << c.n;
+        EXPECT_EQ(d_->output.fill, c.fill) << c.before << "+" << c.n;
     }
 }
 
-TEST_F(OutputBufferTest, NothingOutsideTheCommandOutputWindow) {
-    d_->command_output_window = 0;
-    EXPECT_TRUE(write(10));
-    EXPECT_EQ(d_->output_fill, 0u);
+// Only the raster mode's sink writes to the spooler; the metafile modes' sink takes
+// the bytes and sends nothing.
+TEST_F(OutputBufferTest, NothingThroughTheMetafileSink) {
+    EXPECT_TRUE(write_to(m3::gdrv::MetafileOutput(), 10));
+    EXPECT_EQ(d_->output.fill, 0u);
+    EXPECT_TRUE(spooler_.writes.empty());
 }
 
 TEST_F(OutputBufferTest, AShortWriteAbortsAndDropsTheRest) {
@@ -109,7 +113,7 @@ TEST_F(OutputBufferTest, AShortWriteAbortsAndDropsTheRest) {
     EXPECT_FALSE(write(9000));
     EXPECT_NE(d_->flags & m3::gdrv::kAborted, 0u);
     EXPECT_FALSE(write(10));
-    EXPECT_TRUE(m3::gdrv::flush_output(*d_)) << "a flush of an aborted job writes nothing and succeeds";
+    EXPECT_TRUE(m3::gdrv::SpoolerOutput(*d_).flush()) << "a flush of an aborted job writes nothing and succeeds";
     EXPECT_EQ(spooler_.bytes.size(), 5000u);
 }
 
@@ -206,7 +210,7 @@ TEST(JobRecordTest, DocumentNameIsCutTo127Units) {
     d->document_name = m3::gdrv::heap_copy(*d, name.c_str());
     d->devmode.Public.dmCopies = 3;
     d->devmode.Private.Frame = 1;
-    const m3::JobPageInfo job = m3::gdrv::job_page_info(*d, false);
+    const m3::JobPageInfo job = m3::gdrv::job_record(*d);
     EXPECT_EQ(std::u16string(job.DocumentTitle), name.substr(0, 127));
     EXPECT_EQ(job.Copies, 3);
     EXPECT_EQ(job.Frame, 1);
@@ -295,7 +299,8 @@ TEST_F(CoreJobTest, OutputModeFollowsDatatypeUseEmfAndPlatformVersion) {
         host::set_version_info(version);
         m3::DriverDevmode dm = m3test::postcard_devmode();
         dm.Private.UseEMF = c.use_emf;
-        EXPECT_TRUE(print(2, dm)) << c.name;
+        // A metafile mode is not built: its document is refused instead of lost.
+        EXPECT_EQ(print(2, dm), c.raster) << c.name;
         const std::string log = root_.fake_log();
         if (c.raster) {
             EXPECT_EQ(spooler_.bytes, "JHPH1ID1:PE1PH2ID2:PE2JE") << c.name;

@@ -54,6 +54,7 @@ DriverRoot::DriverRoot(CommandLibrary command, std::string_view model, std::stri
     write_file(kDriverFolder, "M3KVSPEC.ini", model.empty() ? model_file() : std::string(model));
     if (command == CommandLibrary::Real) {
         install_module("M3KVCMD.dll");
+        install_module("M3KVCA.DLL");
     } else if (command == CommandLibrary::Fake) {
         install_module("FAKECMD.DLL", "M3KVCMD.dll");
         // Held by the test, so the log outlives the driver's unload at the job's end.
@@ -92,9 +93,10 @@ DrvDisableDriverFn DriverRoot::disable_driver() const {
     return host::find_export_as<DrvDisableDriverFn>(driver_, "DrvDisableDriver");
 }
 
-std::uint32_t DriverRoot::start_job(const std::u16string& document) {
+std::uint32_t DriverRoot::start_job(const std::u16string& document, const std::u16string& datatype) {
     spooler::DocInfo doc;
     doc.document_name = document;
+    doc.datatype = datatype;
     return spooler::start_doc_printer(printer_, doc);
 }
 

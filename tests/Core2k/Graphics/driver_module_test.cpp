@@ -7,11 +7,13 @@
 #include <string>
 
 #include "Core2k/Graphics/ddi.h"
+#include "Core2k/Graphics/metafile/output_mode.h"
 #include "driver_root.h"
 #include "engine_harness.h"
 #include "host/fault_injection.h"
 #include "host/last_error.h"
 #include "host/message_box.h"
+#include "host/version.h"
 
 namespace {
 
@@ -54,6 +56,14 @@ PrintRun print_document(DriverRoot& root, int pages, m3::DriverDevmode dm = m3te
 }
 
 std::string three_page_stream() { return "JHPH1ID1:PE1PH2ID2:PE2PH3ID3:PE3JE"; }
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
 
 TEST(DriverEnableTest, RefusesOldEnginesAndShortRecords) {
     DriverRoot root;
@@ -552,6 +562,7 @@ TEST(JobTest, PreviewIsShownPerSettingAndItsCancelStopsTheJob) {
         {0, 1, 1, 3, three_page_stream()},
         {1, 1, 3, 3, three_page_stream()},
         {0, 2, 1, 1, ""},
+        {1, static_cast<std::uint32_t>(-1), 3, 3, three_page_stream()},  // the dialog cannot be shown
     };
     for (const Case& c : cases) {
         DriverRoot root(CommandLibrary::Fake);
@@ -572,6 +583,66 @@ TEST(JobTest, PreviewIsShownPerSettingAndItsCancelStopsTheJob) {
         EXPECT_EQ(run.end_doc, 1);
         EXPECT_EQ(run.port, c.port);
     }
+}
+
+// The real command library cannot show its preview dialog here: it says so, and every
+// page still prints, whether the preview was asked for the first page or for each.
+TEST(JobTest, PreviewThatCannotBeShownStillPrintsEveryPage) {
+    for (const std::int16_t preview_page : {std::int16_t{0}, std::int16_t{1}}) {
+        DriverRoot root(CommandLibrary::Real);
+        m3::DriverDevmode dm = m3test::postcard_devmode();
+        dm.Private.Preview = 1;
+        dm.Private.PreviewPage = preview_page;
+        const PrintRun run = print_document(root, 2, dm);
+        EXPECT_EQ(run.pages_ok, 2) << preview_page;
+        EXPECT_EQ(run.end_doc, 1) << preview_page;
+        EXPECT_EQ(count_of(run.port, "PAGE END"), 2u) << preview_page;
+    }
+}
+
+// The metafile modes are not built: a document that selects one fails at its start, and
+// nothing of it reaches the command library or the port.
+TEST(JobTest, MetafileModesAreRefusedAtTheDocumentStart) {
+    struct Case {
+        const char* name;
+        const char16_t* datatype;
+        std::uint32_t major;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"RecordMode", u"RAW", 5, true},
+        {"PassthroughMode", u"NT EMF 1.008", 5, true},
+        {"PassthroughModeBelowNt5", u"NT EMF 1.008", 4, true},
+        {"RasterBelowNt5", u"RAW", 4, false},
+    };
+    for (const Case& c : cases) {
+        DriverRoot root(CommandLibrary::Fake);
+        host::VersionInfo version;
+        version.major = c.major;
+        version.minor = 0;
+        host::set_version_info(version);
+        {
+            EngineHarness engine(root.enable_driver(), root.disable_driver());
+            m3::DriverDevmode dm = m3test::postcard_devmode();
+            dm.Private.UseEMF = 1;
+            ASSERT_TRUE(engine.enable_pdev(dm, root.printer())) << c.name;
+            ASSERT_TRUE(engine.enable_surface()) << c.name;
+            const std::uint32_t job = root.start_job(u"photo", c.datatype);
+            host::set_last_error(0);
+            EXPECT_EQ(engine.start_doc(u"photo", job), c.refused ? 0 : 1) << c.name;
+            if (c.refused) {
+                EXPECT_EQ(host::last_error(), m3::gdrv::kErrorMetafileModeUnavailable) << c.name;
+            }
+            EXPECT_EQ(engine.print_page(), !c.refused) << c.name;
+            engine.end_doc();
+        }
+        const std::string port = root.finish_job();
+        EXPECT_EQ(port, c.refused ? "" : "JHPH1ID1:PE1JE") << c.name;
+        if (c.refused) {
+            EXPECT_EQ(root.fake_log(), "") << c.name;
+        }
+    }
+    host::set_version_info(host::VersionInfo{});
 }
 
 TEST(JobTest, CancelledJobStopsOutputAndDeliversNothing) {

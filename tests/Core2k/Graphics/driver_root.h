@@ -1,7 +1,8 @@
 #pragma once
 // A host root with the graphics driver, the model specification library and its model
-// file, a command library (the real one, the fake one or none) and a spooler printer
-// whose port is a file, plus the spooler job the engine would open for a document.
+// file, a command library (the real one with the image library, the fake one or none)
+// and a spooler printer whose port is a file, plus the spooler job the engine would open
+// for a document.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,8 +37,9 @@ public:
     host::ModuleHandle driver() const { return driver_; }
 
     std::uintptr_t printer() const { return static_cast<std::uintptr_t>(printer_); }
-    // Opens the spooler job for a document; 0 on failure.
-    std::uint32_t start_job(const std::u16string& document = u"photo");
+    // Opens the spooler job for a document (the printer's default datatype when none is
+    // given); 0 on failure.
+    std::uint32_t start_job(const std::u16string& document = u"photo", const std::u16string& datatype = {});
     // Ends the spooler job (delivery to the port) and returns what reached the port.
     std::string finish_job();
     std::string port_contents() const;

@@ -1,8 +1,8 @@
 #include "drawing_entries.h"
 
-#include "device_instance.h"
+#include "Core2k/Graphics/abort_check.h"
+#include "Core2k/Graphics/device_instance.h"
 #include "engine/engine.h"
-#include "job_output.h"
 
 namespace m3::gdrv {
 namespace {
