@@ -8,6 +8,7 @@
 #include "band_renderer.h"
 #include "common/command_library_exports.h"
 #include "common/paper_info.h"
+#include "host/ascii_case.h"
 #include "host/modules.h"
 #include "host/paths.h"
 #include "picture_read.h"
@@ -62,13 +63,9 @@ private:
 std::optional<fs::path> model_file_beside(const fs::path& library) {
     std::error_code ec;
     const std::string wanted = library.stem().string() + ".ini";
-    auto lower = [](std::string s) {
-        for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return s;
-    };
     const fs::path folder = library.has_parent_path() ? library.parent_path() : fs::path(".");
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (lower(entry.path().filename().string()) == lower(wanted)) {
+        if (host::equal_ignoring_ascii_case(entry.path().filename().string(), wanted)) {
             return entry.path();
         }
     }
