@@ -50,7 +50,10 @@ void limit_scans(j_common_ptr common) {
 // Warnings are counted, not printed: a damaged file is refused with its own message.
 void keep_quiet(j_common_ptr) {}
 
-std::string megabytes(std::size_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte) + " MB"; }
+std::string megabytes(std::size_t bytes) {
+    if (bytes < kMegabyte) return std::to_string(bytes) + " bytes";
+    return std::to_string((bytes + kMegabyte - 1) / kMegabyte) + " MB";
+}
 
 // The whole-image coefficient buffer a progressive or multi-scan file needs: every
 // component's blocks at full size, whatever the output scale.
