@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "colour_profile.h"
 #include "orientation.h"
 #include "raw_picture.h"
@@ -25,6 +27,11 @@ host::Result<std::vector<std::uint8_t>> read_bytes(const std::filesystem::path& 
     File in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in) return host::Error{"cannot open " + file.string() + ": " + std::strerror(errno)};
     std::vector<std::uint8_t> bytes;
+    struct stat info {};
+    if (::fstat(::fileno(in.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        static_cast<std::uintmax_t>(info.st_size) <= limit) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
     std::uint8_t chunk[1 << 16];
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, in.get());
