@@ -8,7 +8,8 @@ const PaperPoint* paper_group(const PaperInfo& paper, std::int16_t frame) {
 
 PaperInfo oriented_paper(const PaperInfo& paper, bool landscape) {
     PaperInfo oriented = paper;
-    if (!landscape) return oriented;
+    if (!landscape)
+        return oriented;
     for (auto* group : {oriented.Bordered, oriented.Borderless}) {
         for (int i = 0; i < 5; ++i) {
             // Packed fields: swapped by value, never through references.

@@ -43,11 +43,14 @@ const std::vector<Hostile>& hostile_files() {
 
 picture::ReadOptions options_for(const Hostile& h) {
     picture::ReadOptions options;
-    if (h.cover) options.cover = picture::ReadOptions::Size{1217, 1784};
+    if (h.cover)
+        options.cover = picture::ReadOptions::Size{1217, 1784};
     return options;
 }
 
-double megabytes(long kib) { return static_cast<double>(kib) / 1024.0; }
+double megabytes(long kib) {
+    return static_cast<double>(kib) / 1024.0;
+}
 
 // Peak resident memory of a child that does nothing but refuse the picture.
 long refusal_peak_kib(const Hostile& h) {
@@ -58,7 +61,9 @@ long refusal_peak_kib(const Hostile& h) {
     }
     int status = 0;
     struct rusage usage {};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
     return usage.ru_maxrss;
 }
 
@@ -67,7 +72,8 @@ void BM_Refusal(benchmark::State& state, std::size_t index) {
     const picture::ReadOptions options = options_for(h);
     for (auto _ : state) {
         auto read = picture::decode_picture(h.bytes, options);
-        if (read) state.SkipWithError("the hostile picture was decoded");
+        if (read)
+            state.SkipWithError("the hostile picture was decoded");
         benchmark::DoNotOptimize(read);
     }
     state.counters["peak_MB"] = megabytes(refusal_peak_kib(h));
@@ -75,15 +81,18 @@ void BM_Refusal(benchmark::State& state, std::size_t index) {
 
 // A whole program on the file: its exit status must be 1 (refused), its peak is its own.
 void BM_ToolRefusal(benchmark::State& state, std::vector<std::string> args) {
-    const fs::path file = fs::temp_directory_path() / ("picture-bench-" + std::to_string(::getpid()) + ".jpg");
+    const fs::path file =
+        fs::temp_directory_path() / ("picture-bench-" + std::to_string(::getpid()) + ".jpg");
     m3test::write_bytes(file, hostile_files()[0].bytes);
     for (std::string& a : args) {
-        if (a == "FILE") a = file.string();
+        if (a == "FILE")
+            a = file.string();
     }
     long peak = 0;
     for (auto _ : state) {
         std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
+        for (std::string& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -93,7 +102,8 @@ void BM_ToolRefusal(benchmark::State& state, std::vector<std::string> args) {
         int status = 0;
         struct rusage usage {};
         if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-            ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 1) {
+            ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 1) {
             state.SkipWithError("the tool did not refuse the file");
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -106,20 +116,24 @@ void BM_ToolRefusal(benchmark::State& state, std::vector<std::string> args) {
 
 const int registered = [] {
     for (std::size_t i = 0; i < hostile_files().size(); ++i) {
-        benchmark::RegisterBenchmark((std::string("Refusal/") + hostile_files()[i].name).c_str(), BM_Refusal, i)
+        benchmark::RegisterBenchmark((std::string("Refusal/") + hostile_files()[i].name).c_str(),
+                                     BM_Refusal, i)
             ->Unit(benchmark::kMicrosecond);
     }
     const std::string out = (fs::temp_directory_path() / "picture-bench-never.prn").string();
-    benchmark::RegisterBenchmark("ToolRefusal/m3print_auto", BM_ToolRefusal,
-                                 std::vector<std::string>{M3PRINT_PROGRAM, "--root", M3_ROOT_IMAGE, "--orientation",
-                                                          "auto", "--output", out, "FILE"})
+    benchmark::RegisterBenchmark(
+        "ToolRefusal/m3print_auto", BM_ToolRefusal,
+        std::vector<std::string>{M3PRINT_PROGRAM, "--root", M3_ROOT_IMAGE, "--orientation", "auto",
+                                 "--output", out, "FILE"})
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ToolRefusal/m3print_portrait", BM_ToolRefusal,
-                                 std::vector<std::string>{M3PRINT_PROGRAM, "--root", M3_ROOT_IMAGE, "--orientation",
-                                                          "portrait", "--output", out, "FILE"})
+    benchmark::RegisterBenchmark(
+        "ToolRefusal/m3print_portrait", BM_ToolRefusal,
+        std::vector<std::string>{M3PRINT_PROGRAM, "--root", M3_ROOT_IMAGE, "--orientation",
+                                 "portrait", "--output", out, "FILE"})
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ToolRefusal/m3bandharness", BM_ToolRefusal,
-                                 std::vector<std::string>{M3BANDHARNESS_PROGRAM, "FILE", out, "--root", M3_ROOT_IMAGE})
+    benchmark::RegisterBenchmark(
+        "ToolRefusal/m3bandharness", BM_ToolRefusal,
+        std::vector<std::string>{M3BANDHARNESS_PROGRAM, "FILE", out, "--root", M3_ROOT_IMAGE})
         ->Unit(benchmark::kMillisecond);
     return 0;
 }();

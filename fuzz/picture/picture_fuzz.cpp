@@ -11,7 +11,8 @@
 namespace {
 
 void require(bool condition) {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 // Tighter than the tools' caps, so that an input cannot make a run slow merely by
@@ -21,7 +22,8 @@ picture::ReadOptions fuzz_options(bool reduced) {
     options.limits.max_pixels = 4'000'000;
     options.limits.max_side = 8'000;
     options.limits.max_decoder_bytes = 64u << 20;
-    if (reduced) options.cover = picture::ReadOptions::Size{64, 48};
+    if (reduced)
+        options.cover = picture::ReadOptions::Size{64, 48};
     return options;
 }
 
@@ -35,7 +37,8 @@ void check(std::span<const std::uint8_t> bytes, bool reduced) {
     const picture::RgbImage& image = read.value();
     require(image.width > 0 && image.height > 0);
     require(std::int64_t{image.width} * image.height <= options.limits.max_pixels);
-    require(image.pixels.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
+    require(image.pixels.size() ==
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
 }
 
 }  // namespace

@@ -26,19 +26,22 @@ struct RunResult {
 
 std::string quoted(const std::string& arg) {
     std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
 // Every image correction off, so the page shows the photo's own colours.
-const std::vector<std::string> kNeutralImage = {"--vivid", "0", "--effect", "0", "--brightness", "0",
-                                                "--contrast", "0", "--saturation", "0", "--balance", "0,0,0",
-                                                "--white-balance", "0", "--edge", "0", "--noise", "0"};
+const std::vector<std::string> kNeutralImage = {
+    "--vivid",         "0", "--effect",     "0", "--brightness", "0",
+    "--contrast",      "0", "--saturation", "0", "--balance",    "0,0,0",
+    "--white-balance", "0", "--edge",       "0", "--noise",      "0"};
 
 class M3PrintPicture : public ::testing::Test {
-protected:
-    fs::path dir = fs::temp_directory_path() / ("m3print-picture-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  protected:
+    fs::path dir = fs::temp_directory_path() /
+                   ("m3print-picture-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -47,7 +50,8 @@ protected:
 
     RunResult run(const std::string& program, std::vector<std::string> args) const {
         std::string command = quoted(program);
-        for (const std::string& a : args) command += " " + quoted(a);
+        for (const std::string& a : args)
+            command += " " + quoted(a);
         command += " >/dev/null 2>" + quoted((dir / "stderr").string());
         const int raw = std::system(command.c_str());
         std::ifstream in(dir / "stderr");
@@ -60,8 +64,9 @@ protected:
     picture::RgbImage printed(const fs::path& photo) const {
         std::vector<std::string> args = {"--root", M3PRINT_ROOT};
         args.insert(args.end(), kNeutralImage.begin(), kNeutralImage.end());
-        for (const std::string& a : {std::string("--output"), (dir / "job.prn").string(), std::string("--preview-prefix"),
-                                     (dir / "page").string(), photo.string()}) {
+        for (const std::string& a :
+             {std::string("--output"), (dir / "job.prn").string(), std::string("--preview-prefix"),
+              (dir / "page").string(), photo.string()}) {
             args.push_back(a);
         }
         const RunResult r = run(M3PRINT_PROGRAM, args);
@@ -73,7 +78,8 @@ protected:
 };
 
 std::vector<std::string> quadrant_colours(const picture::RgbImage& image) {
-    if (image.width < 4 || image.height < 4) return {};
+    if (image.width < 4 || image.height < 4)
+        return {};
     const std::int32_t x0 = image.width / 4, x1 = image.width * 3 / 4;
     const std::int32_t y0 = image.height / 4, y1 = image.height * 3 / 4;
     return {m3test::colour_name(image.at(x0, y0)), m3test::colour_name(image.at(x1, y0)),
@@ -87,7 +93,9 @@ TEST_P(M3PrintOrientation, PhotoPrintsUpright) {
     const picture::RgbImage upright = m3test::quadrants(400, 600);
     const m3test::Bytes exif = m3test::exif_orientation_block(orientation);
     const fs::path photo = dir / "phone.jpg";
-    ASSERT_TRUE(picture::write_jpeg(photo, m3test::stored_as(upright, orientation), 95, {.exif = exif, .icc = {}}).ok());
+    ASSERT_TRUE(picture::write_jpeg(photo, m3test::stored_as(upright, orientation), 95,
+                                    {.exif = exif, .icc = {}})
+                    .ok());
     const picture::RgbImage page = printed(photo);
     EXPECT_LT(page.width, page.height);
     EXPECT_EQ(quadrant_colours(page), (std::vector<std::string>{"red", "green", "blue", "white"}));
@@ -103,10 +111,12 @@ TEST_P(M3PrintCmyk, InksPrintInTheirColours) {
         photo, 400, 600,
         [](std::int32_t x, std::int32_t y, std::uint8_t ink[4]) {
             const int quadrant = (y >= 300 ? 2 : 0) + (x >= 200 ? 1 : 0);
-            for (int k = 0; k < 4; ++k) ink[k] = k == quadrant ? 255 : 0;
+            for (int k = 0; k < 4; ++k)
+                ink[k] = k == quadrant ? 255 : 0;
         },
         GetParam());
-    EXPECT_EQ(quadrant_colours(printed(photo)), (std::vector<std::string>{"cyan", "magenta", "yellow", "black"}));
+    EXPECT_EQ(quadrant_colours(printed(photo)),
+              (std::vector<std::string>{"cyan", "magenta", "yellow", "black"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndAdobeInverted, M3PrintCmyk, ::testing::Bool());
@@ -121,9 +131,15 @@ TEST_F(M3PrintPicture, HugeDeclaredSizeIsRefusedByEveryTool) {
         std::vector<std::string> args;
     };
     const std::string out = (dir / "never.prn").string();
-    for (const Case& c : {Case{"auto", M3PRINT_PROGRAM, {"--root", M3PRINT_ROOT, "--orientation", "auto", "--output", out, bomb.string()}},
-                          Case{"portrait", M3PRINT_PROGRAM, {"--root", M3PRINT_ROOT, "--orientation", "portrait", "--output", out, bomb.string()}},
-                          Case{"harness", M3BANDHARNESS_PROGRAM, {bomb.string(), out, "--root", M3PRINT_ROOT}}}) {
+    for (const Case& c :
+         {Case{"auto",
+               M3PRINT_PROGRAM,
+               {"--root", M3PRINT_ROOT, "--orientation", "auto", "--output", out, bomb.string()}},
+          Case{"portrait",
+               M3PRINT_PROGRAM,
+               {"--root", M3PRINT_ROOT, "--orientation", "portrait", "--output", out,
+                bomb.string()}},
+          Case{"harness", M3BANDHARNESS_PROGRAM, {bomb.string(), out, "--root", M3PRINT_ROOT}}}) {
         SCOPED_TRACE(c.name);
         const RunResult r = run(c.program, c.args);
         EXPECT_EQ(r.status, 1);

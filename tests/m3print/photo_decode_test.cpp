@@ -13,14 +13,15 @@ namespace fs = std::filesystem;
 namespace {
 
 class M3PrintDecode : public ::testing::Test {
-protected:
+  protected:
     fs::path dir = fs::temp_directory_path() / ("m3print-decode-" + std::to_string(::getpid()));
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 
     fs::path jpeg(const std::string& name, int width, int height) const {
         picture::RgbImage image = picture::blank_image(width, height);
-        for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<std::uint8_t>(i / 3 % 251);
+        for (std::size_t i = 0; i < image.pixels.size(); ++i)
+            image.pixels[i] = static_cast<std::uint8_t>(i / 3 % 251);
         const fs::path file = dir / name;
         EXPECT_TRUE(picture::write_jpeg(file, image, 90).ok());
         return file;
@@ -35,7 +36,8 @@ TEST_F(M3PrintDecode, LargePhotoTakesTheSmallestCoveringScale) {
         int expected_width, expected_height;
     };
     // 1/2 covers the page; 3/8 would leave the short side short of 1217.
-    for (const Case c : {Case{3000, 4000, 1500, 2000}, Case{4000, 3000, 2000, 1500}, Case{2600, 3800, 1300, 1900}}) {
+    for (const Case c : {Case{3000, 4000, 1500, 2000}, Case{4000, 3000, 2000, 1500},
+                         Case{2600, 3800, 1300, 1900}}) {
         const auto decoded = m3print::load_photo(jpeg("big.jpg", c.width, c.height), kPostcard);
         ASSERT_TRUE(decoded) << decoded.message();
         EXPECT_EQ(decoded.value().width, c.expected_width);

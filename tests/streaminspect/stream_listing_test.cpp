@@ -25,16 +25,18 @@ Bytes page_around(std::span<const std::uint8_t> tiff) {
     return b;
 }
 
-Bytes page_header_and_end() { return page_around(*m3::cmd::page_tiff(m3test::postcard_page())); }
+Bytes page_header_and_end() {
+    return page_around(*m3::cmd::page_tiff(m3test::postcard_page()));
+}
 
 TEST(StreamListing, ListsLinesEntriesAndThePageEnd) {
     const std::string dump = listing(page_header_and_end());
-    for (const char* expected : {"<UEL>", "@VTL SET PAPER = POSTCARD", "first directory at TIFF offset 8: 17 entries",
-                                 "256 ImageWidth", "LONG", "1181", "BitsPerSample", "8 8 8",
-                                 "XResolution", "300/1", "65000 PrivateDirectory",
-                                 "private directory at TIFF offset 240: 8 entries", "65001 Copies", "342 bytes",
-                                 "image data: 0 bytes", "StripByteCounts 4128776", "PAGE END, image bytes 0",
-                                 "@VTL EOJ NAME = JOB"}) {
+    for (const char* expected :
+         {"<UEL>", "@VTL SET PAPER = POSTCARD", "first directory at TIFF offset 8: 17 entries",
+          "256 ImageWidth", "LONG", "1181", "BitsPerSample", "8 8 8", "XResolution", "300/1",
+          "65000 PrivateDirectory", "private directory at TIFF offset 240: 8 entries",
+          "65001 Copies", "342 bytes", "image data: 0 bytes", "StripByteCounts 4128776",
+          "PAGE END, image bytes 0", "@VTL EOJ NAME = JOB"}) {
         EXPECT_NE(dump.find(expected), std::string::npos) << expected << " missing in\n" << dump;
     }
 }
@@ -61,7 +63,8 @@ TEST(StreamListing, DamagedDirectoriesAreReported) {
     EXPECT_NE(dump.find("(values not readable)"), std::string::npos) << dump;
     EXPECT_NE(dump.find("fault"), std::string::npos) << dump;
     // The directory that points back at itself is listed once.
-    EXPECT_EQ(dump.find("directory at TIFF offset 8", dump.find("directory at TIFF offset 8") + 1), std::string::npos)
+    EXPECT_EQ(dump.find("directory at TIFF offset 8", dump.find("directory at TIFF offset 8") + 1),
+              std::string::npos)
         << dump;
 }
 

@@ -11,7 +11,7 @@
 
 namespace m3print {
 
-[[nodiscard]] host::Result<printrun::Image24> load_photo(const std::filesystem::path& file,
-                                                         std::optional<EngSize> page = std::nullopt);
+[[nodiscard]] host::Result<printrun::Image24> load_photo(
+    const std::filesystem::path& file, std::optional<EngSize> page = std::nullopt);
 
 }  // namespace m3print

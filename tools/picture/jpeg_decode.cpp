@@ -8,8 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include <jpeglib.h>
 #include <jerror.h>
+
+#include "jpeg_errors.h"
 
 #include "raw_picture.h"
 
@@ -19,19 +20,6 @@ namespace {
 constexpr std::size_t kMegabyte = 1u << 20;
 constexpr unsigned kScaleSteps = 8;  // the decoder's reduced scales are n/8
 constexpr std::size_t kBytesPerCoefficientBlock = DCTSIZE2 * sizeof(JCOEF);
-
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    jpeg_progress_mgr progress;
-    std::jmp_buf escape;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void fail_decode(j_common_ptr info) {
-    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->escape, 1);
-}
 
 // A progressive file may hold any number of scans, each a pass over the whole picture;
 // real encoders write a dozen at most.
@@ -51,7 +39,8 @@ void limit_scans(j_common_ptr common) {
 void keep_quiet(j_common_ptr) {}
 
 std::string megabytes(std::size_t bytes) {
-    if (bytes < kMegabyte) return std::to_string(bytes) + " bytes";
+    if (bytes < kMegabyte)
+        return std::to_string(bytes) + " bytes";
     return std::to_string((bytes + kMegabyte - 1) / kMegabyte) + " MB";
 }
 
@@ -66,12 +55,12 @@ std::size_t coefficient_bytes(const jpeg_decompress_struct& info) {
     std::size_t total = 0;
     for (int c = 0; c < info.num_components; ++c) {
         const jpeg_component_info& comp = info.comp_info[c];
-        const std::uint64_t blocks_wide =
-            (std::uint64_t{info.image_width} * comp.h_samp_factor + std::uint64_t(max_h) * DCTSIZE - 1) /
-            (std::uint64_t(max_h) * DCTSIZE);
-        const std::uint64_t blocks_high =
-            (std::uint64_t{info.image_height} * comp.v_samp_factor + std::uint64_t(max_v) * DCTSIZE - 1) /
-            (std::uint64_t(max_v) * DCTSIZE);
+        const std::uint64_t blocks_wide = (std::uint64_t{info.image_width} * comp.h_samp_factor +
+                                           std::uint64_t(max_h) * DCTSIZE - 1) /
+                                          (std::uint64_t(max_h) * DCTSIZE);
+        const std::uint64_t blocks_high = (std::uint64_t{info.image_height} * comp.v_samp_factor +
+                                           std::uint64_t(max_v) * DCTSIZE - 1) /
+                                          (std::uint64_t(max_v) * DCTSIZE);
         total += static_cast<std::size_t>(blocks_wide * blocks_high * kBytesPerCoefficientBlock);
     }
     return total;
@@ -81,11 +70,13 @@ std::size_t coefficient_bytes(const jpeg_decompress_struct& info) {
 unsigned covering_scale(JDIMENSION width, JDIMENSION height, const ReadOptions::Size& cover) {
     const std::int64_t want_long = std::max(cover.width, cover.height);
     const std::int64_t want_short = std::min(cover.width, cover.height);
-    if (want_short <= 0) return kScaleSteps;
+    if (want_short <= 0)
+        return kScaleSteps;
     for (unsigned n = 1; n < kScaleSteps; ++n) {
         const std::int64_t w = (std::int64_t{width} * n + kScaleSteps - 1) / kScaleSteps;
         const std::int64_t h = (std::int64_t{height} * n + kScaleSteps - 1) / kScaleSteps;
-        if (std::max(w, h) >= want_long && std::min(w, h) >= want_short) return n;
+        if (std::max(w, h) >= want_long && std::min(w, h) >= want_short)
+            return n;
     }
     return kScaleSteps;
 }
@@ -93,7 +84,8 @@ unsigned covering_scale(JDIMENSION width, JDIMENSION height, const ReadOptions::
 void copy_marker_data(const jpeg_decompress_struct& info, RawPicture& picture) {
     static constexpr unsigned char kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
     for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next) {
-        if (m->marker == JPEG_APP0 + 1 && picture.exif.empty() && m->data_length >= sizeof kExifHeader &&
+        if (m->marker == JPEG_APP0 + 1 && picture.exif.empty() &&
+            m->data_length >= sizeof kExifHeader &&
             std::memcmp(m->data, kExifHeader, sizeof kExifHeader) == 0) {
             picture.exif.assign(m->data, m->data + m->data_length);
         }
@@ -103,13 +95,14 @@ void copy_marker_data(const jpeg_decompress_struct& info, RawPicture& picture) {
 enum class Outcome { Decoded, Refused, Failed };
 
 // Everything that may jump out of libjpeg. `refusal` is set for a size or memory refusal.
-Outcome run_decode(jpeg_decompress_struct& info, JpegErrors& errors, std::span<const std::uint8_t> bytes,
-                   const ReadOptions& options, RawPicture& picture, std::string& refusal) {
+Outcome run_decode(jpeg_decompress_struct& info, JpegErrors& errors, jpeg_progress_mgr& progress,
+                   std::span<const std::uint8_t> bytes, const ReadOptions& options,
+                   RawPicture& picture, std::string& refusal) {
     if (setjmp(errors.escape)) {
         return Outcome::Failed;
     }
     jpeg_create_decompress(&info);
-    info.progress = &errors.progress;  // creation clears every field but the error manager
+    info.progress = &progress;  // creation clears every field but the error manager
     // The decoder's own allocations stay under the cap; past it libjpeg would need a
     // backing store, which this build refuses with an error instead of swapping.
     info.mem->max_memory_to_use = static_cast<long>(options.limits.max_decoder_bytes);
@@ -120,22 +113,25 @@ Outcome run_decode(jpeg_decompress_struct& info, JpegErrors& errors, std::span<c
 
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    const unsigned scale = options.cover ? covering_scale(info.image_width, info.image_height, *options.cover)
-                                         : kScaleSteps;
+    const unsigned scale = options.cover
+                               ? covering_scale(info.image_width, info.image_height, *options.cover)
+                               : kScaleSteps;
     info.scale_num = scale;
     info.scale_denom = kScaleSteps;
     jpeg_calc_output_dimensions(&info);
 
     // The declared size at the chosen scale: what the picture will take once decoded.
-    if (auto status = check_declared_size(info.output_width, info.output_height, options.limits); !status) {
+    if (auto status = check_declared_size(info.output_width, info.output_height, options.limits);
+        !status) {
         refusal = "JPEG " + status.message();
         return Outcome::Refused;
     }
     const std::size_t working = jpeg_has_multiple_scans(&info) ? coefficient_bytes(info) : 0;
     if (working > options.limits.max_decoder_bytes) {
         refusal = "JPEG declares " + std::to_string(info.image_width) + " x " +
-                  std::to_string(info.image_height) + " pixels in several scans; decoding it would need " +
-                  megabytes(working) + ", more than the " + megabytes(options.limits.max_decoder_bytes) + " allowed";
+                  std::to_string(info.image_height) +
+                  " pixels in several scans; decoding it would need " + megabytes(working) +
+                  ", more than the " + megabytes(options.limits.max_decoder_bytes) + " allowed";
         return Outcome::Refused;
     }
 
@@ -173,16 +169,16 @@ Outcome run_decode(jpeg_decompress_struct& info, JpegErrors& errors, std::span<c
 
 }  // namespace
 
-host::Result<RawPicture> decode_jpeg(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
+host::Result<RawPicture> decode_jpeg(std::span<const std::uint8_t> bytes,
+                                     const ReadOptions& options) {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = fail_decode;
-    errors.manager.output_message = keep_quiet;
-    errors.progress.progress_monitor = limit_scans;
+    jumping_errors(info.err, errors).output_message = keep_quiet;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = limit_scans;
     RawPicture picture;
     std::string refusal;
-    const Outcome outcome = run_decode(info, errors, bytes, options, picture, refusal);
+    const Outcome outcome = run_decode(info, errors, progress, bytes, options, picture, refusal);
     const int code = errors.manager.msg_code;
     jpeg_destroy_decompress(&info);
     switch (outcome) {

@@ -5,31 +5,18 @@
 #include <memory>
 #include <string>
 
-#include <jpeglib.h>
-
+#include "jpeg_errors.h"
 #include "picture_write.h"
 
 namespace picture {
 namespace {
 
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf escape;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void fail_encode(j_common_ptr info) {
-    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->escape, 1);
-}
-
 // Kept apart from the objects with destructors, which the jump out of libjpeg would skip.
-bool encode(std::FILE* file, const RgbImage& image, int quality, const JpegMetadata& metadata, std::string& error) {
+bool encode(std::FILE* file, const RgbImage& image, int quality, const JpegMetadata& metadata,
+            std::string& error) {
     jpeg_compress_struct info{};
     JpegErrors errors{};
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = fail_encode;
+    jumping_errors(info.err, errors);
     if (setjmp(errors.escape)) {
         jpeg_destroy_compress(&info);
         error = errors.message;
@@ -46,14 +33,17 @@ bool encode(std::FILE* file, const RgbImage& image, int quality, const JpegMetad
     info.optimize_coding = TRUE;
     jpeg_start_compress(&info, TRUE);
     if (!metadata.exif.empty()) {
-        jpeg_write_marker(&info, JPEG_APP0 + 1, metadata.exif.data(), static_cast<unsigned int>(metadata.exif.size()));
+        jpeg_write_marker(&info, JPEG_APP0 + 1, metadata.exif.data(),
+                          static_cast<unsigned int>(metadata.exif.size()));
     }
     if (!metadata.icc.empty()) {
-        jpeg_write_icc_profile(&info, metadata.icc.data(), static_cast<unsigned int>(metadata.icc.size()));
+        jpeg_write_icc_profile(&info, metadata.icc.data(),
+                               static_cast<unsigned int>(metadata.icc.size()));
     }
     const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
     while (info.next_scanline < info.image_height) {
-        auto row = const_cast<JSAMPROW>(image.pixels.data() + std::size_t{info.next_scanline} * stride);
+        auto row =
+            const_cast<JSAMPROW>(image.pixels.data() + std::size_t{info.next_scanline} * stride);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -66,15 +56,22 @@ bool encode(std::FILE* file, const RgbImage& image, int quality, const JpegMetad
 host::Status write_jpeg(const std::filesystem::path& file, const RgbImage& image, int quality,
                         const JpegMetadata& metadata) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
-        return host::Error{"cannot write " + file.string() + ": the image buffer does not match its size"};
+        image.pixels.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
+        return host::Error{"cannot write " + file.string() +
+                           ": the image buffer does not match its size"};
     }
-    if (metadata.exif.size() > 65533) return host::Error{"cannot write " + file.string() + ": the EXIF block is too large"};
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), &std::fclose);
-    if (!out) return host::Error{"cannot create " + file.string() + ": " + std::strerror(errno)};
+    if (metadata.exif.size() > 65533)
+        return host::Error{"cannot write " + file.string() + ": the EXIF block is too large"};
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"),
+                                                        &std::fclose);
+    if (!out)
+        return host::Error{"cannot create " + file.string() + ": " + std::strerror(errno)};
     std::string error;
-    if (!encode(out.get(), image, quality, metadata, error)) return host::Error{"cannot encode JPEG: " + error};
-    if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return host::Error{"cannot write " + file.string()};
+    if (!encode(out.get(), image, quality, metadata, error))
+        return host::Error{"cannot encode JPEG: " + error};
+    if (std::fflush(out.get()) != 0 || std::ferror(out.get()))
+        return host::Error{"cannot write " + file.string()};
     return {};
 }
 

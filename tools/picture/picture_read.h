@@ -26,7 +26,8 @@ struct ReadOptions {
     std::optional<Size> cover;
 };
 
-[[nodiscard]] host::Result<RgbImage> read_picture(const std::filesystem::path& file, const ReadOptions& options = {});
+[[nodiscard]] host::Result<RgbImage> read_picture(const std::filesystem::path& file,
+                                                  const ReadOptions& options = {});
 // The same from bytes in memory; messages do not name a file.
 [[nodiscard]] host::Result<RgbImage> decode_picture(std::span<const std::uint8_t> bytes,
                                                     const ReadOptions& options = {});

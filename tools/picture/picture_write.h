@@ -18,7 +18,7 @@ struct JpegMetadata {
     std::span<const std::uint8_t> icc;
 };
 // `quality` 1 to 100; the Huffman tables are optimised for the picture.
-[[nodiscard]] host::Status write_jpeg(const std::filesystem::path& file, const RgbImage& image, int quality = 90,
-                                      const JpegMetadata& metadata = {});
+[[nodiscard]] host::Status write_jpeg(const std::filesystem::path& file, const RgbImage& image,
+                                      int quality = 90, const JpegMetadata& metadata = {});
 
 }  // namespace picture

@@ -49,7 +49,8 @@ struct Header {
 
 // The chunks before the image data. Owns nothing across libpng's jump: the structs are
 // destroyed by the caller.
-bool read_chunks(png_structp png, png_infop info, MemoryReader& reader, Header& header, RawPicture& picture) {
+bool read_chunks(png_structp png, png_infop info, MemoryReader& reader, Header& header,
+                 RawPicture& picture) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
@@ -61,7 +62,8 @@ bool read_chunks(png_structp png, png_infop info, MemoryReader& reader, Header& 
     int compression = 0;
     png_bytep profile = nullptr;
     png_uint_32 profile_length = 0;
-    if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_length) != 0 && profile != nullptr) {
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_length) != 0 &&
+        profile != nullptr) {
         picture.icc.assign(profile, profile + profile_length);
     }
     png_bytep exif = nullptr;
@@ -77,13 +79,16 @@ bool read_chunks(png_structp png, png_infop info, MemoryReader& reader, Header& 
 
 }  // namespace
 
-host::Result<RawPicture> decode_png(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
+host::Result<RawPicture> decode_png(std::span<const std::uint8_t> bytes,
+                                    const ReadOptions& options) {
     RawPicture picture;
     Header header;
     {
         PassErrors errors;
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, fail_pass, ignore_warning);
-        if (png == nullptr) return host::Error{"not a readable PNG: out of memory"};
+        png_structp png =
+            png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, fail_pass, ignore_warning);
+        if (png == nullptr)
+            return host::Error{"not a readable PNG: out of memory"};
         png_infop info = png_create_info_struct(png);
         if (info == nullptr) {
             png_destroy_read_struct(&png, nullptr, nullptr);
@@ -96,7 +101,8 @@ host::Result<RawPicture> decode_png(std::span<const std::uint8_t> bytes, const R
         MemoryReader reader{bytes};
         const bool read = read_chunks(png, info, reader, header, picture);
         png_destroy_read_struct(&png, &info, nullptr);
-        if (!read) return host::Error{std::string("not a readable PNG: ") + errors.message};
+        if (!read)
+            return host::Error{std::string("not a readable PNG: ") + errors.message};
     }
     if (auto status = check_declared_size(header.width, header.height, options.limits); !status) {
         return host::Error{"PNG " + status.message()};

@@ -6,8 +6,10 @@ namespace picture {
 
 host::Status write_png(const std::filesystem::path& file, const RgbImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
-        return host::Error{"cannot write " + file.string() + ": the image buffer does not match its size"};
+        image.pixels.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
+        return host::Error{"cannot write " + file.string() +
+                           ": the image buffer does not match its size"};
     }
     png_image png{};
     png.version = PNG_IMAGE_VERSION;

@@ -12,10 +12,13 @@ constexpr Char ascii_upper(Char c) noexcept {
 }
 
 template <typename Char>
-constexpr bool equal_ignoring_ascii_case(std::basic_string_view<Char> a, std::basic_string_view<Char> b) noexcept {
-    if (a.size() != b.size()) return false;
+constexpr bool equal_ignoring_ascii_case(std::basic_string_view<Char> a,
+                                         std::basic_string_view<Char> b) noexcept {
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+        if (ascii_upper(a[i]) != ascii_upper(b[i]))
+            return false;
     }
     return true;
 }

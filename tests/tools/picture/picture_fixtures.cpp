@@ -17,7 +17,9 @@
 namespace m3test {
 namespace {
 
-void put_rgb(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b) { p[0] = r, p[1] = g, p[2] = b; }
+void put_rgb(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    p[0] = r, p[1] = g, p[2] = b;
+}
 
 // A JPEG of `image` in memory, baseline or progressive.
 Bytes encode_jpeg(const picture::RgbImage& image, bool progressive) {
@@ -33,7 +35,8 @@ Bytes encode_jpeg(const picture::RgbImage& image, bool progressive) {
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    if (progressive) jpeg_simple_progression(&info);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         auto row = const_cast<JSAMPROW>(image.at(0, static_cast<std::int32_t>(info.next_scanline)));
@@ -50,8 +53,10 @@ Bytes encode_jpeg(const picture::RgbImage& image, bool progressive) {
 Bytes with_declared_size(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
     for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
         if (jpeg[i] == 0xFF && jpeg[i + 1] >= 0xC0 && jpeg[i + 1] <= 0xC2) {
-            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8), jpeg[i + 6] = static_cast<std::uint8_t>(height);
-            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8), jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8),
+                     jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8),
+                     jpeg[i + 8] = static_cast<std::uint8_t>(width);
             return jpeg;
         }
     }
@@ -68,7 +73,8 @@ Bytes profile_bytes(cmsHPROFILE profile) {
 }
 
 void put_u32(Bytes& b, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
 void put_chunk(Bytes& png, const char* type, const Bytes& data) {
@@ -87,10 +93,14 @@ picture::RgbImage quadrants(std::int32_t width, std::int32_t height) {
         for (std::int32_t x = 0; x < width; ++x) {
             const bool right = x >= width / 2, bottom = y >= height / 2;
             std::uint8_t* p = image.at(x, y);
-            if (!bottom && !right) put_rgb(p, 255, 0, 0);
-            else if (!bottom) put_rgb(p, 0, 255, 0);
-            else if (!right) put_rgb(p, 0, 0, 255);
-            else put_rgb(p, 255, 255, 255);
+            if (!bottom && !right)
+                put_rgb(p, 255, 0, 0);
+            else if (!bottom)
+                put_rgb(p, 0, 255, 0);
+            else if (!right)
+                put_rgb(p, 0, 0, 255);
+            else
+                put_rgb(p, 255, 255, 255);
         }
     }
     return image;
@@ -106,7 +116,8 @@ picture::RgbImage stored_as(const picture::RgbImage& upright, int orientation) {
     const Sides s = kSides[orientation >= 1 && orientation <= 8 ? orientation : 1];
     const std::int32_t W = upright.width, H = upright.height;
     const bool rows_across = s.row0 == 'T' || s.row0 == 'B';
-    picture::RgbImage stored = rows_across ? picture::blank_image(W, H) : picture::blank_image(H, W);
+    picture::RgbImage stored =
+        rows_across ? picture::blank_image(W, H) : picture::blank_image(H, W);
     for (std::int32_t r = 0; r < stored.height; ++r) {
         for (std::int32_t c = 0; c < stored.width; ++c) {
             std::int32_t X, Y;
@@ -161,10 +172,11 @@ Bytes grey_profile() {
     return profile_bytes(profile);
 }
 
-void write_cmyk_jpeg(const std::filesystem::path& file, std::int32_t width, std::int32_t height, const InkAt& ink,
-                     bool adobe) {
+void write_cmyk_jpeg(const std::filesystem::path& file, std::int32_t width, std::int32_t height,
+                     const InkAt& ink, bool adobe) {
     std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (out == nullptr) throw std::runtime_error("cannot create " + file.string());
+    if (out == nullptr)
+        throw std::runtime_error("cannot create " + file.string());
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -184,7 +196,8 @@ void write_cmyk_jpeg(const std::filesystem::path& file, std::int32_t width, std:
             std::uint8_t* p = row.data() + static_cast<std::size_t>(x) * 4;
             ink(x, y, p);
             if (adobe) {
-                for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(255 - p[k]);
+                for (int k = 0; k < 4; ++k)
+                    p[k] = static_cast<std::uint8_t>(255 - p[k]);
             }
         }
         JSAMPROW rows[1] = {row.data()};
@@ -223,7 +236,8 @@ Bytes png_declaring(std::uint32_t width, std::uint32_t height) {
 
 void write_bytes(const std::filesystem::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes read_bytes(const std::filesystem::path& file) {
@@ -234,8 +248,10 @@ Bytes read_bytes(const std::filesystem::path& file) {
 std::string colour_name(const std::uint8_t* rgb) {
     auto level = [](std::uint8_t v) { return v >= 170 ? 1 : v <= 85 ? 0 : -1; };
     const int r = level(rgb[0]), g = level(rgb[1]), b = level(rgb[2]);
-    if (r < 0 || g < 0 || b < 0) return "mixed";
-    static const char* const kNames[8] = {"black", "blue", "green", "cyan", "red", "magenta", "yellow", "white"};
+    if (r < 0 || g < 0 || b < 0)
+        return "mixed";
+    static const char* const kNames[8] = {"black", "blue",    "green",  "cyan",
+                                          "red",   "magenta", "yellow", "white"};
     return kNames[r * 4 + g * 2 + b];
 }
 

@@ -34,8 +34,8 @@ Bytes grey_profile();
 using InkAt = std::function<void(std::int32_t x, std::int32_t y, std::uint8_t ink[4])>;
 // A CMYK JPEG of the inks; `adobe` stores them inverted with Adobe's marker, as Adobe's
 // applications do, otherwise plain and without the marker.
-void write_cmyk_jpeg(const std::filesystem::path& file, std::int32_t width, std::int32_t height, const InkAt& ink,
-                     bool adobe);
+void write_cmyk_jpeg(const std::filesystem::path& file, std::int32_t width, std::int32_t height,
+                     const InkAt& ink, bool adobe);
 
 // A small progressive JPEG whose frame header then claims `width` x `height`.
 Bytes progressive_jpeg_declaring(std::uint16_t width, std::uint16_t height);

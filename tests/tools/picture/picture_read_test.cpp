@@ -18,7 +18,7 @@ namespace {
 using m3test::Bytes;
 
 class PictureFiles : public ::testing::Test {
-protected:
+  protected:
     fs::path dir = fs::temp_directory_path() /
                    ("picture-test-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -74,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(EveryOrientation, Orientation,
 TEST_F(PictureFiles, OrientationOutsideOneToEightOrAnUnreadableBlockLeavesThePictureAsStored) {
     const picture::RgbImage upright = m3test::quadrants(64, 96);
     const Bytes garbage = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F};
-    for (const Bytes& exif : {m3test::exif_orientation_block(0), m3test::exif_orientation_block(9), garbage}) {
-        ASSERT_TRUE(picture::write_jpeg(file("photo.jpg"), upright, 95, {.exif = exif, .icc = {}}).ok());
+    for (const Bytes& exif :
+         {m3test::exif_orientation_block(0), m3test::exif_orientation_block(9), garbage}) {
+        ASSERT_TRUE(
+            picture::write_jpeg(file("photo.jpg"), upright, 95, {.exif = exif, .icc = {}}).ok());
         const auto read = picture::read_picture(file("photo.jpg"));
         ASSERT_TRUE(read) << read.message();
         EXPECT_EQ(quadrant_colours(read.value()), kUpright);
@@ -94,13 +96,16 @@ TEST_F(PictureFiles, EmbeddedProfileIsConvertedToSrgb) {
     };
     // Linear 128/255 is sRGB 188; a profile that is not for RGB samples, or no profile
     // at all, leaves the samples as they are.
-    for (const Case& c : {Case{"linear", linear, 188}, Case{"none", {}, 128}, Case{"grey profile", mismatched, 128},
-                          Case{"broken profile", broken, 128}}) {
+    for (const Case& c :
+         {Case{"linear", linear, 188}, Case{"none", {}, 128}, Case{"grey profile", mismatched, 128},
+          Case{"broken profile", broken, 128}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(picture::write_jpeg(file("photo.jpg"), grey, 95, {.exif = {}, .icc = c.profile}).ok());
+        ASSERT_TRUE(
+            picture::write_jpeg(file("photo.jpg"), grey, 95, {.exif = {}, .icc = c.profile}).ok());
         const auto read = picture::read_picture(file("photo.jpg"));
         ASSERT_TRUE(read) << read.message();
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(read.value().at(16, 16)[k], c.expected, 3) << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(read.value().at(16, 16)[k], c.expected, 3) << k;
     }
 }
 
@@ -112,22 +117,25 @@ TEST_P(Cmyk, InksBecomeTheirColours) {
         file("cmyk.jpg"), 64, 64,
         [](std::int32_t x, std::int32_t y, std::uint8_t ink[4]) {
             const int quadrant = (y >= 32 ? 2 : 0) + (x >= 32 ? 1 : 0);
-            for (int k = 0; k < 4; ++k) ink[k] = k == quadrant ? 255 : 0;
+            for (int k = 0; k < 4; ++k)
+                ink[k] = k == quadrant ? 255 : 0;
         },
         GetParam());
     const auto read = picture::read_picture(file("cmyk.jpg"));
     ASSERT_TRUE(read) << read.message();
-    EXPECT_EQ(quadrant_colours(read.value()), (std::vector<std::string>{"cyan", "magenta", "yellow", "black"}));
+    EXPECT_EQ(quadrant_colours(read.value()),
+              (std::vector<std::string>{"cyan", "magenta", "yellow", "black"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndAdobeInverted, Cmyk, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? std::string("AdobeInverted") : std::string("Plain"); });
+INSTANTIATE_TEST_SUITE_P(PlainAndAdobeInverted, Cmyk, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("AdobeInverted") : std::string("Plain");
+});
 
 struct HostileCase {
     const char* name;
     Bytes bytes;
-    bool cover;             // decoded at a reduced scale for a postcard page
-    const char* mentions;   // part of the message
+    bool cover;            // decoded at a reduced scale for a postcard page
+    const char* mentions;  // part of the message
 };
 
 class HostileHeader : public PictureFiles, public ::testing::WithParamInterface<HostileCase> {};
@@ -136,7 +144,8 @@ TEST_P(HostileHeader, IsRefusedBeforeDecoding) {
     const HostileCase& c = GetParam();
     m3test::write_bytes(file("hostile"), c.bytes);
     picture::ReadOptions options;
-    if (c.cover) options.cover = picture::ReadOptions::Size{1217, 1784};
+    if (c.cover)
+        options.cover = picture::ReadOptions::Size{1217, 1784};
     const auto read = picture::read_picture(file("hostile"), options);
     ASSERT_FALSE(read);
     EXPECT_NE(read.message().find(c.mentions), std::string::npos) << read.message();
@@ -147,11 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostileHeader,
     ::testing::Values(
         // In full: more pixels than any photo; at 1/8: a coefficient buffer of gigabytes.
-        HostileCase{"ProgressiveHuge", m3test::progressive_jpeg_declaring(60000, 60000), false, "60000 x 60000"},
-        HostileCase{"ProgressiveHugeReduced", m3test::progressive_jpeg_declaring(60000, 60000), true,
-                    "60000 x 60000 pixels in several scans"},
-        HostileCase{"ProgressiveLargeReduced", m3test::progressive_jpeg_declaring(20000, 20000), true, "MB"},
-        HostileCase{"BaselineHuge", m3test::baseline_jpeg_declaring(60000, 60000), false, "60000 x 60000"},
+        HostileCase{"ProgressiveHuge", m3test::progressive_jpeg_declaring(60000, 60000), false,
+                    "60000 x 60000"},
+        HostileCase{"ProgressiveHugeReduced", m3test::progressive_jpeg_declaring(60000, 60000),
+                    true, "60000 x 60000 pixels in several scans"},
+        HostileCase{"ProgressiveLargeReduced", m3test::progressive_jpeg_declaring(20000, 20000),
+                    true, "MB"},
+        HostileCase{"BaselineHuge", m3test::baseline_jpeg_declaring(60000, 60000), false,
+                    "60000 x 60000"},
         HostileCase{"PngWiderThanAllowed", m3test::png_declaring(100000, 10), false, "PNG"},
         HostileCase{"PngHuge", m3test::png_declaring(20000, 20000), false, "20000 x 20000"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -163,7 +175,8 @@ TEST_F(PictureFiles, DecoderMemoryCapHolds) {
     tight.limits.max_decoder_bytes = 256;
     const auto refused = picture::decode_picture(real, tight);
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.message().find("more than the 256 bytes allowed"), std::string::npos) << refused.message();
+    EXPECT_NE(refused.message().find("more than the 256 bytes allowed"), std::string::npos)
+        << refused.message();
     const auto decoded = picture::decode_picture(real);
     ASSERT_TRUE(decoded) << decoded.message();
     EXPECT_EQ(quadrant_colours(decoded.value()), kUpright);
@@ -178,12 +191,13 @@ TEST_F(PictureFiles, BadFilesAreRefusedWithTheirName) {
         Bytes bytes;
         const char* mentions;
     };
-    for (const Case& c : {Case{"empty", {}, "neither a PNG nor a JPEG"},
-                          Case{"text", {'h', 'e', 'l', 'l', 'o'}, "neither a PNG nor a JPEG"},
-                          Case{"cut-jpeg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)),
-                               "broken JPEG"},
-                          Case{"cut-png", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() - 20)),
-                               "PNG"}}) {
+    for (const Case& c :
+         {Case{"empty", {}, "neither a PNG nor a JPEG"},
+          Case{"text", {'h', 'e', 'l', 'l', 'o'}, "neither a PNG nor a JPEG"},
+          Case{"cut-jpeg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)),
+               "broken JPEG"},
+          Case{"cut-png", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() - 20)),
+               "PNG"}}) {
         m3test::write_bytes(file(c.name), c.bytes);
         const auto read = picture::read_picture(file(c.name));
         ASSERT_FALSE(read) << c.name;
