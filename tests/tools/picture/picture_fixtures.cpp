@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 #include <lcms2.h>
 #include <libexif/exif-data.h>
+#include <png.h>
 #include <zlib.h>
 
 #include "picture_write.h"
@@ -170,6 +171,35 @@ Bytes grey_profile() {
     cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
     cmsFreeToneCurve(curve);
     return profile_bytes(profile);
+}
+
+void write_png_with(const std::filesystem::path& file, const picture::RgbImage& image,
+                    const Bytes& exif_block, const Bytes& icc) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr)
+        throw std::runtime_error("cannot create " + file.string());
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)))
+        throw std::runtime_error("libpng failed");
+    png_init_io(png, out);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (exif_block.size() > 6) {
+        std::vector<png_byte> tiff(exif_block.begin() + 6, exif_block.end());
+        png_set_eXIf_1(png, info, static_cast<png_uint_32>(tiff.size()), tiff.data());
+    }
+    if (!icc.empty()) {
+        png_set_iCCP(png, info, "test", PNG_COMPRESSION_TYPE_BASE, icc.data(),
+                     static_cast<png_uint_32>(icc.size()));
+    }
+    png_write_info(png, info);
+    for (std::int32_t y = 0; y < image.height; ++y)
+        png_write_row(png, image.at(0, y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
 }
 
 void write_cmyk_jpeg(const std::filesystem::path& file, std::int32_t width, std::int32_t height,

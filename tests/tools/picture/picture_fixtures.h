@@ -31,6 +31,11 @@ Bytes linear_rgb_profile();
 // A grey profile, which does not describe RGB samples.
 Bytes grey_profile();
 
+// A PNG written with libpng's full interface, carrying an eXIf chunk (the EXIF block
+// without its "Exif\0\0" header, as PNG stores it) and an iCCP profile when given.
+void write_png_with(const std::filesystem::path& file, const picture::RgbImage& image,
+                    const Bytes& exif_block, const Bytes& icc);
+
 using InkAt = std::function<void(std::int32_t x, std::int32_t y, std::uint8_t ink[4])>;
 // A CMYK JPEG of the inks; `adobe` stores them inverted with Adobe's marker, as Adobe's
 // applications do, otherwise plain and without the marker.

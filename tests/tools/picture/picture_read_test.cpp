@@ -3,6 +3,7 @@
 // refused before memory is reserved for what they claim.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -70,6 +71,24 @@ INSTANTIATE_TEST_SUITE_P(EveryOrientation, Orientation,
                              return std::to_string(info.param.orientation) +
                                     (info.param.big_endian ? "BigEndian" : "LittleEndian");
                          });
+
+TEST_F(PictureFiles, PngOrientationAndProfileAreHonoured) {
+    const picture::RgbImage upright = m3test::quadrants(64, 96);
+    for (int orientation : {3, 6, 8}) {
+        SCOPED_TRACE(orientation);
+        m3test::write_png_with(file("photo.png"), m3test::stored_as(upright, orientation),
+                               m3test::exif_orientation_block(orientation), {});
+        const auto read = picture::read_picture(file("photo.png"));
+        ASSERT_TRUE(read) << read.message();
+        EXPECT_EQ(read.value().width, 64);
+        EXPECT_EQ(quadrant_colours(read.value()), kUpright);
+    }
+    m3test::write_png_with(file("linear.png"), picture::blank_image(16, 16, 128), {},
+                           m3test::linear_rgb_profile());
+    const auto read = picture::read_picture(file("linear.png"));
+    ASSERT_TRUE(read) << read.message();
+    EXPECT_NEAR(read.value().at(8, 8)[1], 188, 3);
+}
 
 TEST_F(PictureFiles, OrientationOutsideOneToEightOrAnUnreadableBlockLeavesThePictureAsStored) {
     const picture::RgbImage upright = m3test::quadrants(64, 96);
@@ -216,6 +235,19 @@ TEST_F(PictureFiles, PngRoundTripsAndTransparencyLiesOnWhite) {
     ASSERT_TRUE(read) << read.message();
     EXPECT_EQ(read.value().pixels, image.pixels);
     EXPECT_FALSE(picture::write_png(file("bad.png"), picture::RgbImage{4, 4, Bytes(5)}).ok());
+
+    // A fully transparent black pixel and an opaque one.
+    png_image rgba{};
+    rgba.version = PNG_IMAGE_VERSION;
+    rgba.width = 2;
+    rgba.height = 1;
+    rgba.format = PNG_FORMAT_RGBA;
+    const Bytes pixels = {0, 0, 0, 0, 10, 20, 30, 255};
+    ASSERT_NE(
+        png_image_write_to_file(&rgba, file("alpha.png").c_str(), 0, pixels.data(), 0, nullptr), 0);
+    const auto alpha = picture::read_picture(file("alpha.png"));
+    ASSERT_TRUE(alpha) << alpha.message();
+    EXPECT_EQ(alpha.value().pixels, (Bytes{255, 255, 255, 10, 20, 30}));
 }
 
 }  // namespace
