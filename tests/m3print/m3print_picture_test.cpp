@@ -77,14 +77,7 @@ class M3PrintPicture : public ::testing::Test {
     }
 };
 
-std::vector<std::string> quadrant_colours(const picture::RgbImage& image) {
-    if (image.width < 4 || image.height < 4)
-        return {};
-    const std::int32_t x0 = image.width / 4, x1 = image.width * 3 / 4;
-    const std::int32_t y0 = image.height / 4, y1 = image.height * 3 / 4;
-    return {m3test::colour_name(image.at(x0, y0)), m3test::colour_name(image.at(x1, y0)),
-            m3test::colour_name(image.at(x0, y1)), m3test::colour_name(image.at(x1, y1))};
-}
+using m3test::quadrant_colours;
 
 class M3PrintOrientation : public M3PrintPicture, public ::testing::WithParamInterface<int> {};
 

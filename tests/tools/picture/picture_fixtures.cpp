@@ -285,4 +285,12 @@ std::string colour_name(const std::uint8_t* rgb) {
     return kNames[r * 4 + g * 2 + b];
 }
 
+std::vector<std::string> quadrant_colours(const picture::RgbImage& image) {
+    if (image.width < 4 || image.height < 4) return {};
+    const std::int32_t x0 = image.width / 4, x1 = image.width * 3 / 4;
+    const std::int32_t y0 = image.height / 4, y1 = image.height * 3 / 4;
+    return {colour_name(image.at(x0, y0)), colour_name(image.at(x1, y0)), colour_name(image.at(x0, y1)),
+            colour_name(image.at(x1, y1))};
+}
+
 }  // namespace m3test

@@ -54,5 +54,8 @@ Bytes read_bytes(const std::filesystem::path& file);
 
 // "red", "green", "blue", "white", "black", "cyan", "magenta", "yellow" or "mixed".
 std::string colour_name(const std::uint8_t* rgb);
+// The colours at the centres of the four quadrants, top left first, then top right,
+// bottom left, bottom right; empty for a picture too small to have them.
+std::vector<std::string> quadrant_colours(const picture::RgbImage& image);
 
 }  // namespace m3test

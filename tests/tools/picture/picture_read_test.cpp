@@ -31,13 +31,7 @@ class PictureFiles : public ::testing::Test {
     fs::path file(const std::string& name) const { return dir / name; }
 };
 
-// The colours at the centres of the four quadrants, top left first.
-std::vector<std::string> quadrant_colours(const picture::RgbImage& image) {
-    const std::int32_t x0 = image.width / 4, x1 = image.width * 3 / 4;
-    const std::int32_t y0 = image.height / 4, y1 = image.height * 3 / 4;
-    return {m3test::colour_name(image.at(x0, y0)), m3test::colour_name(image.at(x1, y0)),
-            m3test::colour_name(image.at(x0, y1)), m3test::colour_name(image.at(x1, y1))};
-}
+using m3test::quadrant_colours;
 const std::vector<std::string> kUpright = {"red", "green", "blue", "white"};
 
 struct OrientationCase {
