@@ -5,11 +5,11 @@
 
 #include "cmdlib/band_turn.h"
 #include "cmdlib/image_library.h"
+#include "common/driver_devmode.h"
 
 namespace m3::cmd {
 namespace {
 
-constexpr std::int16_t kLandscape = 2;
 constexpr std::size_t kPixelBytes = 3;
 constexpr std::int64_t kMaxResizeSide = 0xFFFF;  // the resizer's 16.16 positions hold no more
 // Source rows of a landscape band turned and resized together: only these few rows

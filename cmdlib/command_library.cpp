@@ -10,12 +10,11 @@
 #include "cmdlib/page_conversion.h"
 #include "cmdlib/page_stream.h"
 #include "cmdlib/sibling_binding.h"
+#include "common/driver_devmode.h"
 #include "host/version.h"
 
 namespace m3::cmd {
 namespace {
-
-constexpr std::int16_t kLandscape = 2;
 
 void swap_sides(SizePair& size) noexcept { std::swap(size.Width, size.Height); }
 

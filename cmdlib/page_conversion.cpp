@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "cmdlib/image_library.h"
+#include "common/driver_devmode.h"
 
 namespace m3::cmd {
 namespace {
 
-constexpr std::int16_t kLandscape = 2;
 constexpr std::uint8_t kFullColorProcessing = 1;
 constexpr std::int32_t kLandscapeTexture = 90;
 

@@ -30,10 +30,6 @@ std::int32_t micrometres_to_pixels(std::int32_t micrometres, std::int32_t qualit
     return truncated(static_cast<double>(micrometres) * quality / kMicrometresPerInch + kRounding);
 }
 
-const PaperPoint* paper_group(const PaperInfo& paper, std::int16_t frame) {
-    return frame == 1 ? paper.Bordered : paper.Borderless;
-}
-
 PageGeometry page_geometry(const PaperInfo& paper, std::int16_t frame, std::int32_t dpi, std::int32_t scale) {
     const PaperPoint* group = paper_group(paper, frame);
     const PaperPoint physical = group[kPaperPhysicalSize];
@@ -81,20 +77,6 @@ GDIDefault32 capability_record(const PageGeometry& g, std::int32_t quality, std:
     caps.HTOutputFormat = 0;
     caps.HTFlags = kHalftoneFlags;
     return caps;
-}
-
-SizePair fitted_size(SizePair source, SizePair image, std::int16_t frame) {
-    if (source.Width <= 0 || source.Height <= 0) {
-        return SizePair{0, 0};
-    }
-    const std::int32_t ratio_w = image.Width * 1000 / source.Width;
-    const std::int32_t ratio_h = image.Height * 1000 / source.Height;
-    const SizePair by_width{image.Width, source.Height * image.Width / source.Width};
-    const SizePair by_height{source.Width * image.Height / source.Height, image.Height};
-    if (frame == 1) {
-        return ratio_w < ratio_h ? by_width : by_height;
-    }
-    return ratio_w < ratio_h ? by_height : by_width;
 }
 
 }  // namespace m3::gdrv

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_io.h"
+#include "picture_write.h"
 
 extern char** environ;
 
@@ -32,7 +32,7 @@ const fs::path& work_dir() {
     static const fs::path dir = [] {
         const fs::path d = fs::temp_directory_path() / ("m3print-bench-" + std::to_string(::getpid()));
         fs::create_directories(d);
-        bandharness::RgbPicture photo{4000, 3000, std::vector<std::uint8_t>(4000u * 3000u * 3u)};
+        picture::RgbImage photo = picture::blank_image(4000, 3000);
         for (int y = 0; y < photo.height; ++y) {
             for (int x = 0; x < photo.width; ++x) {
                 std::uint8_t* p = photo.pixels.data() + (static_cast<std::size_t>(y) * photo.width + x) * 3;
@@ -41,7 +41,7 @@ const fs::path& work_dir() {
                 p[2] = static_cast<std::uint8_t>(128 + 100 * std::sin(x * 0.01) * std::cos(y * 0.013));
             }
         }
-        if (!bandharness::write_jpeg(d / "photo.jpg", photo, 90).empty()) std::abort();
+        if (!picture::write_jpeg(d / "photo.jpg", photo, 90)) std::abort();
         return d;
     }();
     return dir;

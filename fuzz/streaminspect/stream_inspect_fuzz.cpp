@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         previous_end = page.end;
         if (page.image_offset) require(*page.image_offset <= size && size - *page.image_offset >= page.image_length);
         auto image = m3::stream::decode_page_image(page, bytes);
-        if (const auto* rgb = std::get_if<m3::stream::RgbImage>(&image)) {
-            require(rgb->pixels.size() == std::size_t{rgb->width} * rgb->height * 3);
+        if (image) {
+            const picture::RgbImage& rgb = image.value();
+            require(rgb.pixels.size() == std::size_t(rgb.width) * std::size_t(rgb.height) * 3);
         }
     }
     const std::string listing = m3::stream::list_stream(stream);

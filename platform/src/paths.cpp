@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "host/ascii_case.h"
 #include "host/codepage.h"
 #include "host/last_error.h"
 
@@ -16,8 +17,6 @@ namespace {
 std::mutex g_mutex;
 std::optional<fs::path> g_root;
 std::u16string g_system_directory = u"C:\\WINDOWS\\system32";
-
-char16_t fold(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
 bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
 
@@ -81,17 +80,7 @@ void set_system_directory(std::u16string_view directory) {
 
 std::u16string driver_directory() { return system_directory() + u"\\spool\\drivers\\w32x86\\3\\"; }
 
-bool same_file_name(std::u16string_view a, std::u16string_view b) noexcept {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+bool same_file_name(std::u16string_view a, std::u16string_view b) noexcept { return equal_ignoring_ascii_case(a, b); }
 
 std::optional<fs::path> to_host_path(std::u16string_view drive_path) {
     if (drive_path.size() < 2 || drive_path[1] != u':' ||
@@ -136,7 +125,7 @@ std::optional<fs::path> to_host_path(std::u16string_view drive_path) {
     }
 
     const fs::path root = root_directory();
-    fs::path result = root / std::string(1, static_cast<char>(fold(drive_path[0])));
+    fs::path result = root / std::string(1, static_cast<char>(ascii_upper(drive_path[0])));
     for (const auto& part : parts) {
         result /= match_component(result, part);
     }
@@ -168,7 +157,7 @@ std::optional<std::u16string> to_drive_path(const fs::path& host_path) {
     if (drive.size() != 1 || !std::isalpha(static_cast<unsigned char>(drive[0]))) {
         return std::nullopt;
     }
-    std::u16string out(1, fold(static_cast<char16_t>(drive[0])));
+    std::u16string out(1, ascii_upper(static_cast<char16_t>(drive[0])));
     out += u":";
     ++it;
     if (it == relative.end()) {

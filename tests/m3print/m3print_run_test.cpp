@@ -17,8 +17,7 @@
 
 #include "engine/engine_types.h"
 #include "page_image.h"
-#include "picture_io.h"
-#include "png_file.h"
+#include "picture_write.h"
 #include "stream_parser.h"
 #include "support/temp_root.h"
 
@@ -73,17 +72,17 @@ protected:
         return size;
     }
 
-    fs::path write_picture(const std::string& name, const m3::stream::RgbImage& image) const {
+    fs::path write_picture(const std::string& name, const picture::RgbImage& image) const {
         const fs::path file = dir / name;
-        EXPECT_FALSE(m3::stream::write_png(file, image).has_value());
+        EXPECT_TRUE(picture::write_png(file, image).ok());
         return file;
     }
 };
 
 // Pixels that vary in every channel and between neighbours, so a swapped channel,
 // a shifted row or a lost chroma pair shows.
-m3::stream::RgbImage busy_picture(std::uint32_t width, std::uint32_t height) {
-    m3::stream::RgbImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
+picture::RgbImage busy_picture(std::uint32_t width, std::uint32_t height) {
+    picture::RgbImage image = picture::blank_image(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     std::uint32_t state = 12345;
     for (std::uint8_t& byte : image.pixels) {
         state = state * 1103515245u + 12345u;
@@ -94,12 +93,12 @@ m3::stream::RgbImage busy_picture(std::uint32_t width, std::uint32_t height) {
 
 // RGB to YCbCr 4:2:2 as the printer takes it: Y0 Cb Y1 Cr, the chroma of each pair's
 // first pixel, an odd last pixel paired with itself; integer weights in 1/1024.
-std::vector<std::uint8_t> ycc422_of(const m3::stream::RgbImage& image) {
+std::vector<std::uint8_t> ycc422_of(const picture::RgbImage& image) {
     std::vector<std::uint8_t> out;
     auto luma = [](int r, int g, int b) { return static_cast<std::uint8_t>((306 * r + 601 * g + 117 * b) >> 10); };
     const int width = static_cast<int>(image.width);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.pixels.data() + std::size_t(y) * image.width * 3;
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.pixels.data() + std::size_t(y) * std::size_t(image.width) * 3;
         for (int x = 0; x < width; x += 2) {
             const std::uint8_t* p0 = row + x * 3;
             const std::uint8_t* p1 = x + 1 < width ? p0 + 3 : p0;
@@ -178,8 +177,7 @@ TEST_F(M3PrintRun, EveryOutputPaperPrintsACleanStream) {
                 const m3::stream::Stream stream = m3::stream::parse_stream(view);
                 EXPECT_TRUE(stream.ok()) << stream.fault_count() << " faults";
                 ASSERT_EQ(stream.pages.size(), 1u);
-                EXPECT_TRUE(std::holds_alternative<m3::stream::RgbImage>(
-                    m3::stream::decode_page_image(stream.pages[0], view)));
+                EXPECT_TRUE(m3::stream::decode_page_image(stream.pages[0], view).ok());
             }
         }
     }
@@ -256,8 +254,8 @@ TEST_F(M3PrintRun, BadInputFailsNamingItAndLeavesNoOutput) {
     std::ofstream(dir / "text.jpg", std::ios::binary) << "not a picture";
     {
         // Large enough to be decoded at a reduced scale.
-        bandharness::RgbPicture big{3000, 4000, std::vector<std::uint8_t>(3000u * 4000u * 3u, 120)};
-        ASSERT_EQ(bandharness::write_jpeg(dir / "big.jpg", big, 90), "");
+        const picture::RgbImage big = picture::blank_image(3000, 4000, 120);
+        ASSERT_TRUE(picture::write_jpeg(dir / "big.jpg", big, 90).ok());
         const std::string whole = read_text(dir / "big.jpg");
         std::ofstream(dir / "cut-big.jpg", std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
     }

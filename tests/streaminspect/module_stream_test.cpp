@@ -126,10 +126,10 @@ TEST_P(ConvertedPageTest, ReadsBackAsTheRenderedPage) {
     ASSERT_EQ(s.pages.size(), 1u);
     EXPECT_EQ(s.pages[0].image_length, length);
     const auto decoded = m3::stream::decode_page_image(s.pages[0], stream);
-    ASSERT_TRUE(std::holds_alternative<m3::stream::RgbImage>(decoded)) << std::get<std::string>(decoded);
-    const auto& rgb = std::get<m3::stream::RgbImage>(decoded);
-    ASSERT_EQ(rgb.width, std::uint32_t(size.Width));
-    ASSERT_EQ(rgb.height, std::uint32_t(size.Height));
+    ASSERT_TRUE(decoded) << decoded.message();
+    const picture::RgbImage& rgb = decoded.value();
+    ASSERT_EQ(rgb.width, size.Width);
+    ASSERT_EQ(rgb.height, size.Height);
     int worst = 0;
     for (int y = 0; y < size.Height; ++y) {
         for (int x = 0; x < size.Width; ++x) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using m3::stream::RgbImage;
+using picture::RgbImage;
 using m3test::Bytes;
 
 std::uint8_t clamp255(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
@@ -61,10 +61,10 @@ TEST_P(DecodeTest, MatchesTheConversionFormulas) {
         std::copy(std::begin(corners[i]), std::end(corners[i]), ycc.begin() + static_cast<std::ptrdiff_t>(4 * i));
     }
     const auto decoded = m3::stream::decode_ycc422(ycc, width, height);
-    ASSERT_TRUE(std::holds_alternative<RgbImage>(decoded)) << std::get<std::string>(decoded);
-    const RgbImage& image = std::get<RgbImage>(decoded);
-    EXPECT_EQ(image.width, width);
-    EXPECT_EQ(image.height, height);
+    ASSERT_TRUE(decoded) << decoded.message();
+    const RgbImage& image = decoded.value();
+    EXPECT_EQ(image.width, static_cast<std::int32_t>(width));
+    EXPECT_EQ(image.height, static_cast<std::int32_t>(height));
     EXPECT_EQ(image.pixels, reference_rgb(ycc, width, height));
 }
 
@@ -78,15 +78,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DecodeTest,
 TEST(DecodeTest, WhiteAndBlackComeBackExactly) {
     const Bytes ycc = {255, 128, 255, 128, 0, 128, 0, 128};
     const auto decoded = m3::stream::decode_ycc422(ycc, 4, 1);
-    ASSERT_TRUE(std::holds_alternative<RgbImage>(decoded));
-    EXPECT_EQ(std::get<RgbImage>(decoded).pixels, (Bytes{255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded.value().pixels, (Bytes{255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(DecodeTest, ShortDataIsRefusedWithItsSizes) {
     const Bytes ycc(35);
     const auto decoded = m3::stream::decode_ycc422(ycc, 5, 3);
-    ASSERT_TRUE(std::holds_alternative<std::string>(decoded));
-    EXPECT_EQ(std::get<std::string>(decoded), "the image data holds 35 bytes; 5 x 3 pixels need 36");
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.message(), "the image data holds 35 bytes; 5 x 3 pixels need 36");
 }
 
 // The page of a parsed stream: its own image bytes, at its own offset.
@@ -98,8 +98,8 @@ TEST(DecodeTest, PageOfAStreamDecodesItsOwnImage) {
     const auto stream = m3::stream::parse_stream(built.bytes);
     ASSERT_EQ(stream.pages.size(), 2u);
     const auto decoded = m3::stream::decode_page_image(stream.pages[1], built.bytes);
-    ASSERT_TRUE(std::holds_alternative<RgbImage>(decoded)) << std::get<std::string>(decoded);
-    EXPECT_EQ(std::get<RgbImage>(decoded).pixels, reference_rgb(second, 5, 3));
+    ASSERT_TRUE(decoded) << decoded.message();
+    EXPECT_EQ(decoded.value().pixels, reference_rgb(second, 5, 3));
 }
 
 TEST(DecodeTest, PageWithoutItsImageIsNotDecoded) {
@@ -107,8 +107,8 @@ TEST(DecodeTest, PageWithoutItsImageIsNotDecoded) {
     m3test::append_page(built, m3test::photo_page(6, 4), {}, 0);
     const auto stream = m3::stream::parse_stream(built.bytes);
     const auto decoded = m3::stream::decode_page_image(stream.pages.at(0), built.bytes);
-    ASSERT_TRUE(std::holds_alternative<std::string>(decoded));
-    EXPECT_EQ(std::get<std::string>(decoded), "the image data holds 0 bytes; 6 x 4 pixels need 48");
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.message(), "the image data holds 0 bytes; 6 x 4 pixels need 48");
 }
 
 }  // namespace

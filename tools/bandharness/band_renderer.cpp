@@ -10,7 +10,7 @@ constexpr std::int64_t kOne = std::int64_t{1} << kFraction;
 
 }  // namespace
 
-PageRenderer::PageRenderer(const RgbPicture& photo, std::int32_t page_width, std::int32_t page_height, bool fit)
+PageRenderer::PageRenderer(const picture::RgbImage& photo, std::int32_t page_width, std::int32_t page_height, bool fit)
     : photo_(photo) {
     // One step size for both axes keeps the photo's proportions.
     const std::int64_t step_w = std::int64_t{photo.width} * kOne / page_width;

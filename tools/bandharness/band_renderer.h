@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture_io.h"
+#include "rgb_image.h"
 
 namespace bandharness {
 
@@ -13,7 +13,7 @@ class PageRenderer {
 public:
     // `page_width` × `page_height`: the rendered page. `fit`: the whole photo inside the
     // page instead of covering it.
-    PageRenderer(const RgbPicture& photo, std::int32_t page_width, std::int32_t page_height, bool fit);
+    PageRenderer(const picture::RgbImage& photo, std::int32_t page_width, std::int32_t page_height, bool fit);
 
     // Fills `band` (width × height pixels, 3 bytes each) with the surface at page
     // position (x, y); pixels off the page are white.
@@ -21,7 +21,7 @@ public:
                 std::vector<std::uint8_t>& band) const;
 
 private:
-    const RgbPicture& photo_;
+    const picture::RgbImage& photo_;
     // Photo position of page pixel centres, 16.16 fixed point: start + index × step.
     std::int64_t step_;
     std::int64_t start_x_, start_y_;

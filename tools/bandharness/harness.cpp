@@ -8,9 +8,10 @@
 #include "band_renderer.h"
 #include "common/command_library_exports.h"
 #include "common/paper_info.h"
+#include "host/ascii_case.h"
 #include "host/modules.h"
 #include "host/paths.h"
-#include "picture_io.h"
+#include "picture_read.h"
 
 namespace fs = std::filesystem;
 
@@ -62,13 +63,9 @@ private:
 std::optional<fs::path> model_file_beside(const fs::path& library) {
     std::error_code ec;
     const std::string wanted = library.stem().string() + ".ini";
-    auto lower = [](std::string s) {
-        for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return s;
-    };
     const fs::path folder = library.has_parent_path() ? library.parent_path() : fs::path(".");
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (lower(entry.path().filename().string()) == lower(wanted)) {
+        if (host::equal_ignoring_ascii_case(entry.path().filename().string(), wanted)) {
             return entry.path();
         }
     }
@@ -93,20 +90,20 @@ private:
     host::ModuleHandle handle_;
 };
 
-std::variant<std::vector<m3::PaperInfo>, std::string> read_papers() {
+host::Result<std::vector<m3::PaperInfo>> read_papers() {
     Module spec(u"M3KVSPEC.DLL");
     if (spec.get() == nullptr) {
-        return std::string("cannot load the model specification library");
+        return host::Error{"cannot load the model specification library"};
     }
     auto count_fn = spec.find<m3::GetPaperSettingFn>("GetPaperSetting");
     auto enum_fn = spec.find<m3::EnumPaperInfoFn>("EnumPaperInfo");
     std::int16_t count = 0;
     if (count_fn == nullptr || enum_fn == nullptr || count_fn(&count) != 0 || count <= 0) {
-        return std::string("the model specification library reports no paper table");
+        return host::Error{"the model specification library reports no paper table"};
     }
     std::vector<m3::PaperInfo> papers(static_cast<std::size_t>(count));
     if (enum_fn(count, papers.data()) != 0) {
-        return std::string("the model specification library cannot list its papers");
+        return host::Error{"the model specification library cannot list its papers"};
     }
     return papers;
 }
@@ -147,12 +144,12 @@ struct CommandExports {
 
 }  // namespace
 
-std::variant<HarnessReport, std::string> run_job(const HarnessRequest& request) {
-    auto read = read_picture(request.photo);
-    if (auto* error = std::get_if<PictureError>(&read)) {
-        return "photo " + request.photo.string() + ": " + error->message;
+host::Result<HarnessReport> run_job(const HarnessRequest& request) {
+    auto read = picture::read_picture(request.photo);
+    if (!read) {
+        return host::Error{"photo " + read.message()};
     }
-    const RgbPicture photo = std::get<RgbPicture>(std::move(read));
+    const picture::RgbImage photo = std::move(*read);
 
     StagedRoot staged;
     const fs::path modules = request.root / kDriverFolder;
@@ -160,28 +157,28 @@ std::variant<HarnessReport, std::string> run_job(const HarnessRequest& request) 
     for (auto [file, name] : {std::pair{modules / "M3KVCMD.dll", "M3KVCMD.dll"},
                               std::pair{modules / "M3KVCA.DLL", "M3KVCA.DLL"}, std::pair{spec, "M3KVSPEC.DLL"}}) {
         if (std::string error = staged.stage(file, name); !error.empty()) {
-            return error;
+            return host::Error{error};
         }
     }
     const auto model_file = model_file_beside(spec);
     if (!model_file) {
-        return "no model file " + spec.stem().string() + ".ini beside " + spec.string();
+        return host::Error{"no model file " + spec.stem().string() + ".ini beside " + spec.string()};
     }
     if (std::string error = staged.stage(*model_file, "M3KVSPEC.ini"); !error.empty()) {
-        return error;
+        return host::Error{error};
     }
     staged.enter();
 
     auto papers = read_papers();
-    if (auto* error = std::get_if<std::string>(&papers)) {
-        return *error;
+    if (!papers) {
+        return host::Error{papers.message()};
     }
-    auto record = page_record(std::get<0>(papers), request.job);
-    if (auto* error = std::get_if<std::string>(&record)) {
-        return *error;
+    auto record = page_record(*papers, request.job);
+    if (!record) {
+        return host::Error{record.message()};
     }
     HarnessReport report;
-    report.page = std::get<m3::JobPageInfo>(record);
+    report.page = *record;
     const m3::JobPageInfo job = job_record(request.job);
 
     Module library(u"M3KVCMD.dll");
@@ -196,11 +193,11 @@ std::variant<HarnessReport, std::string> run_job(const HarnessRequest& request) 
                      library.find<m3::GetImageDataFn>("GetImageData"),
                      library.find<m3::FreeBufferFn>("FreeBuffer")};
     if (library.get() == nullptr) {
-        return std::string("cannot load M3KVCMD.dll from ") + modules.string();
+        return host::Error{"cannot load M3KVCMD.dll from " + modules.string()};
     }
     if (!x.set_job || !x.set_page || !x.job_header || !x.page_header || !x.page_end || !x.job_end ||
         !x.cache_band || !x.convert || !x.image || !x.free_buffer) {
-        return std::string("M3KVCMD.dll lacks an export of the print path");
+        return host::Error{"M3KVCMD.dll lacks an export of the print path"};
     }
 
     Bytes stream;
@@ -216,13 +213,13 @@ std::variant<HarnessReport, std::string> run_job(const HarnessRequest& request) 
     m3::ShotInfo shot{};
     m3::ImageSettings settings = request.settings;
     if (x.set_job(&job, &shot, &settings) != 1) {
-        return std::string("SetJobInfo failed");
+        return host::Error{"SetJobInfo failed"};
     }
-    if (auto e = piece(x.job_header, "GetJobHeader"); !e.empty()) return e;
+    if (auto e = piece(x.job_header, "GetJobHeader"); !e.empty()) return host::Error{e};
     if (x.set_page(&report.page, &shot, &settings) != 1) {
-        return std::string("SetPageInfo failed (the page buffers cannot be had)");
+        return host::Error{"SetPageInfo failed (the page buffers cannot be had)"};
     }
-    if (auto e = piece(x.page_header, "GetPageHeader"); !e.empty()) return e;
+    if (auto e = piece(x.page_header, "GetPageHeader"); !e.empty()) return host::Error{e};
 
     // The bands, as the driver's band surface delivers them.
     const m3::SizePair source = report.page.SourceArea;
@@ -244,33 +241,37 @@ std::variant<HarnessReport, std::string> run_job(const HarnessRequest& request) 
     if (request.job.landscape) {
         const std::int32_t strip = landscape_strip_width(surface.Width, request.band_halvings);
         for (std::int32_t left = surface.Width - strip;; left -= strip) {
-            if (!deliver(left, 0, strip, surface.Height)) return "CacheBandData failed on band " + std::to_string(report.bands);
+            if (!deliver(left, 0, strip, surface.Height)) {
+                return host::Error{"CacheBandData failed on band " + std::to_string(report.bands)};
+            }
             if (left <= 0) break;
         }
     } else {
         const std::int32_t rows = portrait_band_rows(surface.Height, request.band_halvings);
         for (std::int32_t top = 0; top < surface.Height; top += rows) {
-            if (!deliver(0, top, surface.Width, rows)) return "CacheBandData failed on band " + std::to_string(report.bands);
+            if (!deliver(0, top, surface.Width, rows)) {
+                return host::Error{"CacheBandData failed on band " + std::to_string(report.bands)};
+            }
         }
     }
     if (x.convert() != 1) {
-        return std::string("ConvertPageData failed");
+        return host::Error{"ConvertPageData failed"};
     }
     const m3::SizePair image16 = report.page.ImageSize16;
     Bytes image(std::size_t(image16.Width) * image16.Height * 2 + 1);
     std::uint32_t image_length = 0;
     if (x.image(image.data(), &image_length) != 1 || image_length >= image.size()) {
-        return std::string("GetImageData failed");
+        return host::Error{"GetImageData failed"};
     }
     stream.insert(stream.end(), image.begin(), image.begin() + image_length);
     report.image_bytes = image_length;
-    if (auto e = piece(x.page_end, "GetPageEnd"); !e.empty()) return e;
-    if (auto e = piece(x.job_end, "GetJobEnd"); !e.empty()) return e;
+    if (auto e = piece(x.page_end, "GetPageEnd"); !e.empty()) return host::Error{e};
+    if (auto e = piece(x.job_end, "GetJobEnd"); !e.empty()) return host::Error{e};
     x.free_buffer();
 
     report.stream_bytes = stream.size();
     if (std::string error = write_atomically(request.output, stream); !error.empty()) {
-        return error;
+        return host::Error{error};
     }
     return report;
 }

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "common/image_settings.h"
+#include "host/result.h"
 #include "page_geometry.h"
 
 namespace bandharness {
@@ -35,6 +35,6 @@ struct HarnessReport {
 
 // Writes the complete stream to request.output (through a temporary file, so a failed
 // run leaves no partial stream behind), or says why it could not.
-std::variant<HarnessReport, std::string> run_job(const HarnessRequest& request);
+host::Result<HarnessReport> run_job(const HarnessRequest& request);
 
 }  // namespace bandharness

@@ -110,10 +110,10 @@ int main(int argc, char** argv) {
     request.job.title = u"m3bandharness";
 
     auto result = bandharness::run_job(request);
-    if (auto* error = std::get_if<std::string>(&result)) {
-        return fail(*error);
+    if (!result) {
+        return fail(result.message());
     }
-    const auto& r = std::get<bandharness::HarnessReport>(result);
+    const bandharness::HarnessReport& r = *result;
     std::printf("page: paper %d on %d, %s, %s; rendered %d x %d, image %d x %d, fitted %d x %d\n",
                 r.page.PaperSize, r.page.OutputPaperSize, request.job.landscape ? "landscape" : "portrait",
                 request.job.border ? "with border" : "borderless", r.page.SourceArea.Width, r.page.SourceArea.Height,

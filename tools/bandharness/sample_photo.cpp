@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "picture_io.h"
+#include "picture_write.h"
 
 namespace {
 
@@ -136,21 +136,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "m3samplephoto: width and height must lie between 16 and 8000\n");
         return 1;
     }
-    bandharness::RgbPicture picture{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 3)};
+    picture::RgbImage image = picture::blank_image(w, h);
     std::uint32_t grain = 12345;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const Colour c = scene((x + 0.5) / w, (y + 0.5) / h, w, h);
             grain = grain * 1664525u + 1013904223u;
             const double n = ((grain >> 24) / 255.0 - 0.5) * 6;  // sensor grain
-            std::uint8_t* p = &picture.pixels[(std::size_t(y) * w + x) * 3];
+            std::uint8_t* p = image.at(x, y);
             p[0] = static_cast<std::uint8_t>(std::clamp(c.r + n, 0.0, 255.0));
             p[1] = static_cast<std::uint8_t>(std::clamp(c.g + n, 0.0, 255.0));
             p[2] = static_cast<std::uint8_t>(std::clamp(c.b + n, 0.0, 255.0));
         }
     }
-    if (const std::string error = bandharness::write_jpeg(argv[1], picture, 85); !error.empty()) {
-        std::fprintf(stderr, "m3samplephoto: %s\n", error.c_str());
+    if (auto status = picture::write_jpeg(argv[1], image, 85); !status) {
+        std::fprintf(stderr, "m3samplephoto: %s\n", status.message().c_str());
         return 1;
     }
     std::printf("%s: %d x %d\n", argv[1], w, h);

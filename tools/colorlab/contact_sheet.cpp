@@ -48,7 +48,7 @@ std::string build_contact_sheet(const ImageLibrary& lib, const LabelFont& font, 
     const int label_height = font.pixel_height() * 2;
     const int cell_w = thumb.width + kGap, cell_h = thumb.height + label_height + kGap;
     const int rows = int(tiles.size() + kColumns - 1) / kColumns;
-    sheet = RgbImage(kGap + kColumns * cell_w, kGap + rows * cell_h, kPaper);
+    sheet = picture::blank_image(kGap + kColumns * cell_w, kGap + rows * cell_h, kPaper);
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         RgbImage picture = thumb;
         if (tiles[i].processed)

@@ -16,14 +16,14 @@ struct LabelFont::Face {
     }
 };
 
-Result<LabelFont> LabelFont::open(const std::filesystem::path& file, int pixel_height) {
+host::Result<LabelFont> LabelFont::open(const std::filesystem::path& file, int pixel_height) {
     LabelFont font;
     font.face_ = std::make_unique<Face>();
     font.height_ = pixel_height;
-    if (FT_Init_FreeType(&font.face_->library)) return Error{"cannot start FreeType"};
+    if (FT_Init_FreeType(&font.face_->library)) return host::Error{"cannot start FreeType"};
     if (FT_New_Face(font.face_->library, file.c_str(), 0, &font.face_->face))
-        return Error{file.string() + ": cannot open the font"};
-    if (FT_Set_Pixel_Sizes(font.face_->face, 0, FT_UInt(pixel_height))) return Error{file.string() + ": cannot size the font"};
+        return host::Error{file.string() + ": cannot open the font"};
+    if (FT_Set_Pixel_Sizes(font.face_->face, 0, FT_UInt(pixel_height))) return host::Error{file.string() + ": cannot size the font"};
     return font;
 }
 

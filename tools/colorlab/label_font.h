@@ -4,13 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "rgb_image.h"
+#include "host/result.h"
+#include "thumbnail.h"
 
 namespace colorlab {
 
 class LabelFont {
 public:
-    [[nodiscard]] static Result<LabelFont> open(const std::filesystem::path& font_file, int pixel_height);
+    [[nodiscard]] static host::Result<LabelFont> open(const std::filesystem::path& font_file, int pixel_height);
     LabelFont(LabelFont&&) noexcept;
     LabelFont& operator=(LabelFont&&) = delete;
     ~LabelFont();

@@ -19,7 +19,9 @@
 #include "contact_sheet.h"
 #include "host/paths.h"
 #include "page_pipeline.h"
-#include "rgb_image.h"
+#include "picture_read.h"
+#include "picture_write.h"
+#include "thumbnail.h"
 
 namespace {
 
@@ -134,28 +136,28 @@ int main(int argc, char** argv) {
     }
     if (o.root) host::set_root_directory(*o.root);
 
-    auto picture = read_picture(o.input);
-    if (auto* e = std::get_if<Error>(&picture)) return fail(e->message);
-    RgbImage image = std::move(std::get<RgbImage>(picture));
+    auto read = picture::read_picture(o.input);
+    if (!read) return fail(read.message());
+    RgbImage image = std::move(*read);
 
     auto loaded = ImageLibrary::load();
-    if (auto* e = std::get_if<Error>(&loaded)) return fail(e->message + " (host root " + host::root_directory().string() + ")");
-    const ImageLibrary& lib = std::get<ImageLibrary>(loaded);
+    if (!loaded) return fail(loaded.message() + " (host root " + host::root_directory().string() + ")");
+    const ImageLibrary& lib = *loaded;
 
     RgbImage result;
     if (o.contact_sheet) {
         auto font = LabelFont::open(o.font, 15);
-        if (auto* e = std::get_if<Error>(&font)) return fail(e->message);
+        if (!font) return fail(font.message());
         PageOptions base = o.page;
         if (!base.reference_width) base.reference_width = std::uint32_t(image.width);  // textures as on the print
         const RgbImage thumb = shrink_to_width(image, o.thumb_width);
-        if (std::string error = build_contact_sheet(lib, std::get<LabelFont>(font), thumb, base, result); !error.empty())
+        if (std::string error = build_contact_sheet(lib, *font, thumb, base, result); !error.empty())
             return fail(error);
     } else {
         if (std::string error = lib.process(image, o.page); !error.empty()) return fail(error);
         result = std::move(image);
     }
-    if (std::string error = write_png(o.output, result); !error.empty()) return fail(error);
+    if (auto status = picture::write_png(o.output, result); !status) return fail(status.message());
     std::printf("%s: %d x %d\n", o.output.c_str(), result.width, result.height);
     return 0;
 }

@@ -20,10 +20,10 @@ std::string describe(const char* step, std::uint32_t code) {
 
 }  // namespace
 
-Result<ImageLibrary> ImageLibrary::load() {
+host::Result<ImageLibrary> ImageLibrary::load() {
     ImageLibrary lib;
     lib.module_ = host::load_module(u"M3KVCA.DLL");
-    if (!lib.module_) return Error{std::string("cannot load ") + kModule + " from the driver directory"};
+    if (!lib.module_) return host::Error{std::string("cannot load ") + kModule + " from the driver directory"};
     auto find = [&](const char* name) { return host::find_export_as<Operation>(lib.module_, name); };
     lib.format_trans_ = find("ImageProc_FormatTrans");
     lib.color_processing_ = find("ImageProc_ColorProcessing");
@@ -32,7 +32,7 @@ Result<ImageLibrary> ImageLibrary::load() {
     for (auto [fn, name] : {std::pair{lib.format_trans_, "ImageProc_FormatTrans"},
                             {lib.color_processing_, "ImageProc_ColorProcessing"}, {lib.edge_, "ImageProc_Edge"}})
         if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
-    if (!missing.empty()) return Error{std::string(kModule) + " has no export " + missing + " yet"};
+    if (!missing.empty()) return host::Error{std::string(kModule) + " has no export " + missing + " yet"};
     return lib;
 }
 

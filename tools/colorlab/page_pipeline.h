@@ -7,7 +7,8 @@
 
 #include "common/image_settings.h"
 #include "common/shot_info.h"
-#include "rgb_image.h"
+#include "host/result.h"
+#include "thumbnail.h"
 
 namespace host {
 struct Module;
@@ -26,7 +27,7 @@ struct PageOptions {
 class ImageLibrary {
 public:
     // Loads "M3KVCA.DLL" and finds its exports; `error` says what is missing.
-    [[nodiscard]] static Result<ImageLibrary> load();
+    [[nodiscard]] static host::Result<ImageLibrary> load();
     ImageLibrary(ImageLibrary&& other) noexcept;
     ImageLibrary& operator=(ImageLibrary&&) = delete;
     ~ImageLibrary();

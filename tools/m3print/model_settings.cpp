@@ -7,23 +7,11 @@
 #include "common/device_setting.h"
 #include "common/named_code.h"
 #include "common/paper_info.h"
+#include "host/ascii_case.h"
 #include "host/modules.h"
 
 namespace m3print {
 namespace {
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The model file's defaults widened into the job settings record the driver takes.
 m3::DriverDevmode devmode_from(const m3::DevmodeSetting& s) {
@@ -199,7 +187,7 @@ std::variant<ModelSettings, std::string> load_model_settings() {
 
 std::optional<NamedItem> find_item(const std::vector<NamedItem>& items, std::string_view wanted) {
     for (const NamedItem& item : items) {
-        if (same_ignoring_case(item.name, wanted)) {
+        if (host::equal_ignoring_ascii_case(item.name, wanted)) {
             return item;
         }
     }

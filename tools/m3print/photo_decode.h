@@ -1,19 +1,17 @@
 #pragma once
-// A JPEG photo decoded at the smallest of the decoder's reduced scales that still covers
-// the printable page (its long side at least the page's long side, its short side at
-// least the short one), so a photo several times the page is never decoded in full.
+// A photo read through the picture library, upright and in sRGB, as the print runner's
+// image. With the printable page known, a JPEG several times the page is decoded at the
+// smallest of the decoder's reduced scales that still covers it (its long side at least
+// the page's long side, its short side at least the short one), never in full.
 #include <filesystem>
 #include <optional>
-#include <string>
-#include <variant>
 
+#include "host/result.h"
 #include "printrun/document.h"
 
 namespace m3print {
 
-// nullopt when the file is no JPEG or no reduced scale covers the page: the caller
-// decodes it in full. Otherwise the photo, or why it cannot be decoded.
-std::optional<std::variant<printrun::Image24, std::string>> decode_jpeg_reduced(const std::filesystem::path& file,
-                                                                                EngSize page);
+[[nodiscard]] host::Result<printrun::Image24> load_photo(
+    const std::filesystem::path& file, std::optional<EngSize> page = std::nullopt);
 
 }  // namespace m3print

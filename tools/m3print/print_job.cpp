@@ -14,8 +14,7 @@
 #include "photo_decode.h"
 #include "photo_layout.h"
 #include "photo_scale.h"
-#include "picture_io.h"
-#include "png_file.h"
+#include "picture_write.h"
 #include "printrun/device_context.h"
 #include "stream_parser.h"
 #include "test_page.h"
@@ -32,22 +31,6 @@ constexpr int kUsage = 2;
 int fail(int status, const std::string& message) {
     std::fprintf(stderr, "m3print: %s\n", message.c_str());
     return status;
-}
-
-// `page`, when known, lets a large JPEG be decoded at a reduced scale.
-std::variant<printrun::Image24, std::string> load_photo(const fs::path& file, std::optional<EngSize> page = {}) {
-    if (page) {
-        if (auto reduced = decode_jpeg_reduced(file, *page)) {
-            if (auto* error = std::get_if<std::string>(&*reduced)) return file.string() + ": " + *error;
-            return std::move(std::get<printrun::Image24>(*reduced));
-        }
-    }
-    auto read = bandharness::read_picture(file);
-    if (auto* error = std::get_if<bandharness::PictureError>(&read)) {
-        return file.string() + ": " + error->message;
-    }
-    auto& picture = std::get<bandharness::RgbPicture>(read);
-    return printrun::Image24{picture.width, picture.height, std::move(picture.pixels)};
 }
 
 std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& file) {
@@ -101,14 +84,14 @@ std::optional<std::string> write_previews(const std::string& prefix, const std::
     }
     for (std::size_t i = 0; i < stream.pages.size(); ++i) {
         auto decoded = m3::stream::decode_page_image(stream.pages[i], bytes);
-        if (auto* error = std::get_if<std::string>(&decoded)) {
-            return "page " + std::to_string(i + 1) + " cannot be decoded: " + *error;
+        if (!decoded) {
+            return "page " + std::to_string(i + 1) + " cannot be decoded: " + decoded.message();
         }
         const fs::path file = prefix + "-" + std::to_string(i + 1) + ".png";
         std::error_code ec;
         if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-        if (auto error = m3::stream::write_png(file, std::get<m3::stream::RgbImage>(decoded))) {
-            return "cannot write " + file.string() + ": " + *error;
+        if (auto status = picture::write_png(file, *decoded); !status) {
+            return status.message();
         }
     }
     return std::nullopt;
@@ -162,8 +145,8 @@ int run(const std::vector<std::string>& args) {
     std::optional<printrun::Image24> first;
     if (!options.photos.empty() && options.orientation == Orientation::Auto) {
         auto photo = load_photo(options.photos.front());
-        if (auto* error = std::get_if<std::string>(&photo)) return fail(kJobFailed, *error);
-        first = std::move(std::get<printrun::Image24>(photo));
+        if (!photo) return fail(kJobFailed, photo.message());
+        first = std::move(*photo);
         devmode.Public.dmOrientation = first->width > first->height ? m3::kLandscape : m3::kPortrait;
         devmode.Public.dmFields |= m3::kDmOrientation;
     }
@@ -231,8 +214,8 @@ int run(const std::vector<std::string>& args) {
                 first.reset();
             } else {
                 auto loaded = load_photo(options.photos[i], page);
-                if (auto* error = std::get_if<std::string>(&loaded)) return abandon(*error);
-                photo = std::move(std::get<printrun::Image24>(loaded));
+                if (!loaded) return abandon(loaded.message());
+                photo = std::move(*loaded);
             }
             PlacedPhoto placed = place_photo(std::move(photo), page, placement);
             placed.image = shrink_to(std::move(placed.image), placed.target.right - placed.target.left,

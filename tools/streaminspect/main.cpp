@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "page_image.h"
-#include "png_file.h"
+#include "picture_write.h"
 #include "stream_listing.h"
 #include "stream_parser.h"
 
@@ -65,17 +65,17 @@ bool write_pages(const m3::stream::Stream& stream, std::span<const std::uint8_t>
     for (std::size_t n = 0; n < stream.pages.size(); ++n) {
         const std::string file = prefix + "-" + std::to_string(n + 1) + ".png";
         auto decoded = m3::stream::decode_page_image(stream.pages[n], bytes);
-        if (const auto* why = std::get_if<std::string>(&decoded)) {
-            std::printf("page %zu: no PNG: %s\n", n + 1, why->c_str());
+        if (!decoded) {
+            std::printf("page %zu: no PNG: %s\n", n + 1, decoded.message().c_str());
             continue;
         }
-        const auto& image = std::get<m3::stream::RgbImage>(decoded);
-        if (auto error = m3::stream::write_png(file, image)) {
-            std::fprintf(stderr, "m3inspect: %s\n", error->c_str());
+        const picture::RgbImage& image = *decoded;
+        if (auto status = picture::write_png(file, image); !status) {
+            std::fprintf(stderr, "m3inspect: %s\n", status.message().c_str());
             ok = false;
             continue;
         }
-        std::printf("page %zu: wrote %s (%u x %u)\n", n + 1, file.c_str(), image.width, image.height);
+        std::printf("page %zu: wrote %s (%d x %d)\n", n + 1, file.c_str(), image.width, image.height);
     }
     return ok;
 }

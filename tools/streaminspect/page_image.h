@@ -4,27 +4,21 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <variant>
-#include <vector>
 
+#include "host/result.h"
+#include "rgb_image.h"
 #include "stream_model.h"
 
 namespace m3::stream {
 
-struct RgbImage {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;  // R, G, B, rows packed
-};
-
 // The image of `page` in `stream_bytes` (the bytes the page was parsed from), or why
 // it cannot be decoded: no size in the header, or fewer image bytes than the rows of
 // the width rounded up to even need.
-[[nodiscard]] std::variant<RgbImage, std::string> decode_page_image(const Page& page,
-                                                                    std::span<const std::uint8_t> stream_bytes);
+[[nodiscard]] host::Result<picture::RgbImage> decode_page_image(const Page& page,
+                                                              std::span<const std::uint8_t> stream_bytes);
 
 // YCbCr 4:2:2 rows (each of the width rounded up to even pixels) to RGB.
-[[nodiscard]] std::variant<RgbImage, std::string> decode_ycc422(std::span<const std::uint8_t> ycc,
-                                                                std::uint32_t width, std::uint32_t height);
+[[nodiscard]] host::Result<picture::RgbImage> decode_ycc422(std::span<const std::uint8_t> ycc,
+                                                          std::uint32_t width, std::uint32_t height);
 
 }  // namespace m3::stream

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/ascii_case.h"
 #include "host/codepage.h"
 #include "host/paths.h"
 
@@ -24,19 +25,7 @@ std::string_view trim_left(std::string_view s) {
     return first == std::string_view::npos ? std::string_view{} : s.substr(first);
 }
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool same_word(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+bool same_word(std::string_view a, std::string_view b) { return host::equal_ignoring_ascii_case(a, b); }
 
 bool starts_with_word(std::string_view s, std::string_view word) {
     return s.size() >= word.size() && same_word(s.substr(0, word.size()), word);

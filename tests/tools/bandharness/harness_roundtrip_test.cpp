@@ -18,7 +18,7 @@
 #include "host/modules.h"
 #include "host/paths.h"
 #include "page_image.h"
-#include "picture_io.h"
+#include "picture_read.h"
 #include "stream_parser.h"
 #include "support/temp_root.h"
 
@@ -84,8 +84,8 @@ TEST_P(HarnessRoundTripTest, StreamIsWholeAndShowsThePhoto) {
     request.job.landscape = r.landscape;
     request.job.border = r.border;
     auto result = bandharness::run_job(request);
-    ASSERT_TRUE(std::holds_alternative<bandharness::HarnessReport>(result)) << std::get<std::string>(result);
-    const auto& report = std::get<bandharness::HarnessReport>(result);
+    ASSERT_TRUE(result) << result.message();
+    const bandharness::HarnessReport& report = *result;
 
     std::ifstream in(out, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -116,10 +116,11 @@ TEST_P(HarnessRoundTripTest, StreamIsWholeAndShowsThePhoto) {
     // With every image setting 0 the decoded page is the rendered page, turned for
     // landscape, up to the chroma the 4:2:2 pairs share.
     auto decoded = m3::stream::decode_page_image(page, bytes);
-    ASSERT_TRUE(std::holds_alternative<m3::stream::RgbImage>(decoded)) << std::get<std::string>(decoded);
-    const auto& rgb = std::get<m3::stream::RgbImage>(decoded);
-    auto photo = bandharness::read_picture(request.photo);
-    const auto& picture = std::get<bandharness::RgbPicture>(photo);
+    ASSERT_TRUE(decoded) << decoded.message();
+    const picture::RgbImage& rgb = *decoded;
+    auto photo = picture::read_picture(request.photo);
+    ASSERT_TRUE(photo) << photo.message();
+    const picture::RgbImage& picture = *photo;
     const m3::SizePair source = report.page.SourceArea;
     const bandharness::PageRenderer renderer(picture, source.Width, source.Height, false);
     std::vector<std::uint8_t> rendered;

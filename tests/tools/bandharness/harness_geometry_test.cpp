@@ -40,8 +40,8 @@ TEST_P(HarnessGeometryTest, PageRecordSizes) {
     job.landscape = c.landscape;
     job.border = c.border;
     auto result = bandharness::page_record(kPapers, job);
-    ASSERT_TRUE(std::holds_alternative<m3::JobPageInfo>(result)) << std::get<std::string>(result);
-    const auto& r = std::get<m3::JobPageInfo>(result);
+    ASSERT_TRUE(result) << result.message();
+    const m3::JobPageInfo& r = *result;
     auto pair = [](m3::SizePair s) { return std::pair{s.Width, s.Height}; };
     EXPECT_EQ(pair(r.SourceArea), pair(c.source));
     EXPECT_EQ(pair(r.SourceArea16), pair(m3::SizePair{(c.source.Width + 15) / 16 * 16, (c.source.Height + 15) / 16 * 16}));
@@ -68,9 +68,9 @@ TEST(HarnessGeometry, UnknownPaperIsNamed) {
     bandharness::JobChoices job;
     job.paper = 77;
     auto result = bandharness::page_record(kPapers, job);
-    ASSERT_TRUE(std::holds_alternative<std::string>(result));
-    EXPECT_NE(std::get<std::string>(result).find("paper code 77"), std::string::npos);
-    EXPECT_NE(std::get<std::string>(result).find("known: 9, 43"), std::string::npos);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.message().find("paper code 77"), std::string::npos);
+    EXPECT_NE(result.message().find("known: 9, 43"), std::string::npos);
 }
 
 }  // namespace
