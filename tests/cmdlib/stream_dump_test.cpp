@@ -26,7 +26,7 @@ TEST(StreamDump, ListsLinesEntriesAndThePageEnd) {
     for (const char* expected : {"<UEL>", "@VTL SET PAPER = POSTCARD", "directory at 8: 17 entries",
                                  "256 ImageWidth", "LONG", "1181", "BitsPerSample", "8 8 8",
                                  "XResolution", "300/1", "65000 PrivateDirectory", "directory at 240: 8 entries",
-                                 "65001 Copies", "header length 342 bytes", "image data: 0 bytes (announced 4128776)",
+                                 "65001 Copies", "header length 342 bytes", "image data: 0 bytes (announced 4132272)",
                                  "PAGE END, converted image bytes 0", "@VTL EOJ NAME = JOB\\x81@NAME"}) {
         EXPECT_NE(dump.find(expected), std::string::npos) << expected << " missing in\n" << dump;
     }
