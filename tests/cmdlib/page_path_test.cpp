@@ -386,6 +386,21 @@ TEST_F(PagePathTest, AFullPageRefusesFurtherBands) {
     EXPECT_EQ(send(Picture(16, 16)), Result::BufferFull);
 }
 
+// Bands that end inside the rows the rounding to 16 added: the page is full before the
+// last of them arrives, yet they belong to it and are taken with nothing to place.
+TEST_F(PagePathTest, BandsOfOnlyTheRoundingRowsAreTaken) {
+    const Picture rendered(16, 20, [](int x, int y) { return m3test::block_colour(x, y); });
+    start({.orientation = 1, .source = {16, 20}, .image = {16, 20}});
+    const auto bands = m3test::portrait_bands(rendered, 10);  // rows 0..39 of a 32-row surface
+    ASSERT_EQ(bands.size(), 4u);
+    for (const Picture& band : bands) {
+        ASSERT_EQ(send(band), Result::Ok);
+    }
+    EXPECT_EQ(lib_.page_state().fill, 20u * 16 * 3);
+    EXPECT_TRUE(page_is(page(), [&](int x, int y) { return rendered.at(x, y); }));
+    EXPECT_EQ(send(bands[0]), Result::BufferFull);  // past the page's last band
+}
+
 TEST_F(PagePathTest, ScalingNeedsTheImageLibraryAndUsableSizes) {
     start({.orientation = 1, .source = {40, 100}, .image = {20, 50}, .scaled = true});
     const Picture band(48, 50);
