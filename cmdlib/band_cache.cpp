@@ -248,9 +248,9 @@ Result resize_into_page(Placement& p, const Scaling& s, ResizeSource& source, st
     return block_done(s.entries.produce(&source, &target)) ? Result::Ok : Result::BadArgument;
 }
 
-// Page rows placed so far, down from the top (portrait) or up from the bottom
-// (landscape), when resized rows up to `y` are placed.
-std::size_t rows_placed_bytes(const Placement& p, const Scaling& s, std::int64_t y) {
+// Bytes of the page above the row where resized row y goes (all of the page or none
+// when that row lies below or above it).
+std::size_t bytes_above(const Placement& p, const Scaling& s, std::int64_t y) {
     return static_cast<std::size_t>(clamp64(y + s.page_y, 0, p.state.height)) * p.row_bytes();
 }
 
@@ -288,7 +288,7 @@ Result scale_portrait(Placement& p) {
     }
     std::memcpy(p.state.line_buffer.bytes().data(), p.band.bits + static_cast<std::size_t>(b - a - 1) * band_stride,
                 std::size_t{s.source_width} * kPixelBytes);
-    p.state.write_position = std::max(p.state.write_position, rows_placed_bytes(p, s, y_end));
+    p.state.write_position = std::max(p.state.write_position, bytes_above(p, s, y_end));
     p.state.fill = p.state.write_position;
     return Result::Ok;
 }
@@ -385,7 +385,7 @@ Result scale_landscape(Placement& p) {
     }
     // Placed: from the page's end up to the strip's first resized row, the margin
     // below the picture included.
-    const std::size_t placed = p.capacity() - rows_placed_bytes(p, s, y_begin);
+    const std::size_t placed = p.capacity() - bytes_above(p, s, y_begin);
     p.state.fill = std::max(p.state.fill, placed);
     return Result::Ok;
 }
