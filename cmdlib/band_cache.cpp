@@ -137,20 +137,35 @@ Result place_whole_page(Placement& p) {
     return Result::Ok;
 }
 
-// What the resizer makes of a band and where its columns go in the page.
+// The page's resized rows and where they go. A band is resized at its place in the
+// whole page: its resized rows are sampled where one resize of the whole rendered page
+// samples them, so the bands of a page join without a lost or a doubled row whatever
+// the scale, and the last band fills the page to its last row.
 struct Scaling {
     ResizeEntries entries;
     std::uint32_t source_width = 0;
     std::uint32_t source_height = 0;
     std::uint32_t target_width = 0;
     std::uint32_t target_height = 0;
+    std::uint64_t row_step = 0;    // source rows from one resized row to the next, 16.16
     std::int64_t page_x = 0;       // page column of the first copied resized column
     std::uint32_t start_x = 0;     // first resized column copied
     std::uint32_t span_x = 0;      // resized columns copied
-    std::int64_t vertical_offset = 0;  // first band only: rows left white (> 0) or dropped (< 0)
+    std::int64_t page_y = 0;       // page row of resized row 0; negative: the top is cropped
+
+    // The source row resized row y interpolates from (and the row after it).
+    std::uint64_t source_row(std::uint64_t y) const { return (y * row_step) >> 16; }
+    // Resized rows that start above source row k, the resizer's own count.
+    std::uint32_t rows_before(std::int64_t k) const {
+        if (k <= 0) {
+            return 0;
+        }
+        const std::uint64_t rows = ((static_cast<std::uint64_t>(k) << 16) + row_step - 1) / row_step;
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, target_height));
+    }
 };
 
-Result prepare_scaling(Placement& p, Scaling& s) {
+Result prepare_scaling(Placement& p, Scaling& s, bool landscape) {
     s.entries = find_resize_entries(p.image_library);
     if (!s.entries.complete()) {
         return Result::NoImageLibrary;
@@ -169,6 +184,7 @@ Result prepare_scaling(Placement& p, Scaling& s) {
     s.source_height = static_cast<std::uint32_t>(sh);
     s.target_width = static_cast<std::uint32_t>(tw);
     s.target_height = static_cast<std::uint32_t>(th);
+    s.row_step = (static_cast<std::uint64_t>(sh) << 16) / static_cast<std::uint64_t>(th);
     // Centred: a resized image wider than the page is cropped by the same amount on
     // both sides.
     const std::int64_t offset_x = keep_aspect ? (p.width() - tw) / 2 : 0;
@@ -181,7 +197,10 @@ Result prepare_scaling(Placement& p, Scaling& s) {
         s.start_x = static_cast<std::uint32_t>(-offset_x);
         s.span_x = static_cast<std::uint32_t>(clamp64(tw + 2 * offset_x, 0, p.width()));
     }
-    s.vertical_offset = keep_aspect && p.first() ? (std::int64_t{p.state.height} - th) / 2 : 0;
+    // The offset is the margin above a portrait page and below a landscape one, whose
+    // strips are stacked from the bottom.
+    const std::int64_t offset_y = keep_aspect ? (std::int64_t{p.state.height} - th) / 2 : 0;
+    s.page_y = landscape ? std::int64_t{p.state.height} - th - offset_y : offset_y;
     if (!p.state.line_buffer.exists()) {
         const auto bytes = buffer_size(sw, 2 * kPixelBytes);
         if (!bytes || !p.state.line_buffer.allocate(*bytes, 0)) {
@@ -198,36 +217,46 @@ ResizeSource resize_source(const Placement& p, const Scaling& s) {
     source.RowLength = s.source_width;
     source.TotalRows = s.source_height;
     source.Format = p.format;
-    source.Flags = static_cast<std::uint8_t>(p.flags);
+    // Every block is planned on its own; which of its rows are made is chosen here.
+    source.Flags = kFirstBlock;
     return source;
 }
 
-ResizeTarget resize_target(const Placement& p, const Scaling& s) {
+// Makes resized rows [y_begin, y_end) from the source rows `source` holds, each one
+// at its page row; rows outside the page are not made.
+Result resize_into_page(Placement& p, const Scaling& s, ResizeSource& source, std::int64_t y_begin,
+                        std::int64_t y_end) {
+    const std::int64_t first = std::max(y_begin, -s.page_y);
+    const std::int64_t last = std::min(y_end, std::int64_t{p.state.height} - s.page_y);
+    if (first >= last) {
+        return Result::Ok;
+    }
     ResizeTarget target{};
     target.OutRowLength = s.target_width;
     target.Width = s.target_width;
     target.Height = s.target_height;
     target.Format = p.format;
-    return target;
-}
-
-// Resized rows [first, first + count) of the band go straight to `out`, one page row
-// apart, with their columns placed by `s`.
-void aim_output(const Placement& p, const Scaling& s, ResizeTarget& target, std::uint32_t first, std::uint32_t count,
-                std::uint8_t* out) {
-    const std::uint32_t y0 = std::max(first, target.RowsDone);
-    const std::uint32_t ahead = y0 < first + count ? y0 - first : 0;
-    target.Output = out + std::size_t{ahead} * p.row_bytes() + static_cast<std::size_t>(s.page_x) * kPixelBytes;
+    if (s.entries.plan(&source, &target) != IMGPROC_OK) {
+        return Result::BadArgument;
+    }
+    target.Output = p.page_row(first + s.page_y) + static_cast<std::size_t>(s.page_x) * kPixelBytes;
     target.OutRowLength = static_cast<std::uint32_t>(p.width());
     target.StartX = s.start_x;
     target.SpanX = s.span_x;
-    target.StartY = first;
-    target.SpanY = count;
+    target.StartY = static_cast<std::uint32_t>(first);
+    target.SpanY = static_cast<std::uint32_t>(last - first);
+    return block_done(s.entries.produce(&source, &target)) ? Result::Ok : Result::BadArgument;
+}
+
+// Bytes of the page above the row where resized row y goes (all of the page or none
+// when that row lies below or above it).
+std::size_t bytes_above(const Placement& p, const Scaling& s, std::int64_t y) {
+    return static_cast<std::size_t>(clamp64(y + s.page_y, 0, p.state.height)) * p.row_bytes();
 }
 
 Result scale_portrait(Placement& p) {
     Scaling s;
-    if (const Result r = prepare_scaling(p, s); r != Result::Ok) {
+    if (const Result r = prepare_scaling(p, s, false); r != Result::Ok) {
         return r;
     }
     if (p.band.width < static_cast<std::int64_t>(s.source_width)) {
@@ -236,95 +265,90 @@ Result scale_portrait(Placement& p) {
     if (p.full()) {
         return Result::BufferFull;
     }
-    const std::int64_t band_rows = portrait_rows(p);
-    if (band_rows == 0) {
+    // Source rows [a, b): the band without the rows the rounding to 16 added.
+    const std::int64_t a = p.state.rows_received - p.band.height;
+    const std::int64_t b = std::min<std::int64_t>(a + portrait_rows(p), s.source_height);
+    if (a < 0 || a >= b) {
         return Result::Ok;
     }
-    // The band rows are read where they lie: the resizer takes the first source-width
-    // pixels of rows a band width apart.
+    // The band makes the resized rows whose two source rows have arrived: those that
+    // start at the previous band's last row (carried over) up to those that need this
+    // band's last row; the last band makes the rest of the page.
+    const std::int64_t y_begin = s.rows_before(a - 1);
+    const std::int64_t y_end = b >= s.source_height ? s.target_height : s.rows_before(b - 1);
+    const std::size_t band_stride = static_cast<std::size_t>(p.band.width) * kPixelBytes;
     ResizeSource source = resize_source(p, s);
     source.Rows = p.band.bits;
     source.RowLength = static_cast<std::uint32_t>(p.band.width);
-    source.RowCount = static_cast<std::uint32_t>(band_rows);
-    ResizeTarget target = resize_target(p, s);
-    if (s.entries.plan(&source, &target) != IMGPROC_OK) {
-        return Result::BadArgument;
+    source.FirstRow = static_cast<std::uint32_t>(a);
+    source.RowCount = static_cast<std::uint32_t>(b - a);
+    const Result r = resize_into_page(p, s, source, y_begin, y_end);
+    if (r != Result::Ok) {
+        return r;
     }
-    std::int64_t dropped = 0;
-    if (s.vertical_offset > 0) {
-        p.append(std::min(s.vertical_offset, p.rows_below()));
-    } else {
-        dropped = -s.vertical_offset;
-    }
-    const std::int64_t rows = clamp64(std::int64_t{target.BlockRows} - dropped, 0, p.rows_below());
-    if (rows > 0) {
-        aim_output(p, s, target, static_cast<std::uint32_t>(dropped), static_cast<std::uint32_t>(rows),
-                   p.page_row(0) + p.state.write_position);
-        if (!block_done(s.entries.produce(&source, &target))) {
-            return Result::BadArgument;
-        }
-    }
-    p.append(rows);
+    std::memcpy(p.state.line_buffer.bytes().data(), p.band.bits + static_cast<std::size_t>(b - a - 1) * band_stride,
+                std::size_t{s.source_width} * kPixelBytes);
+    p.state.write_position = std::max(p.state.write_position, bytes_above(p, s, y_end));
+    p.state.fill = p.state.write_position;
     return Result::Ok;
 }
 
-// Resizes the band's first `band_rows` turned rows a few at a time and writes resized
-// rows [first, first + count) to `out`. The steps end where an output row's source rows
-// are complete, so every output row is made from the same rows as in one pass over the
-// whole band.
-Result resize_turned(Placement& p, const Scaling& s, std::uint32_t band_rows, std::uint32_t planned,
-                     std::uint32_t first, std::uint32_t count, std::uint8_t* out) {
-    const std::uint64_t step = (std::uint64_t{s.source_height} << 16) / s.target_height;
-    // Source rows that output row y needs, counted from the band's first row.
-    auto rows_for = [&](std::uint64_t y) { return (((y + 1) * step) >> 16) + 1; };
+// Makes resized rows [y_begin, y_end) of a landscape strip whose turned row 0 is source
+// row `origin` and which holds source rows up to `b`, a few turned rows at a time. Row
+// b, if the rows need it, is the top row of the strip placed before.
+Result resize_turned(Placement& p, const Scaling& s, std::int64_t origin, std::int64_t b, std::int64_t y_begin,
+                     std::int64_t y_end) {
+    y_begin = std::max(y_begin, -s.page_y);
+    y_end = std::min(y_end, std::int64_t{p.state.height} - s.page_y);
+    const bool next_row_known = b < s.source_height && p.state.next_source_index == b;
+    const std::int64_t available_end = next_row_known ? b + 1 : b;
     const std::int32_t first_pixel = p.page.SourceArea16.Width - p.page.SourceArea.Width;
     const std::size_t row_bytes = std::size_t{s.source_width} * kPixelBytes;
+    // Source rows that resized rows [y, end_y) read: two for every row, and every row
+    // up to where the next resized row starts for the box mean.
+    auto rows_end = [&](std::int64_t end_y) {
+        const auto last = static_cast<std::int64_t>(s.source_row(static_cast<std::uint64_t>(end_y - 1)));
+        const auto next = static_cast<std::int64_t>(s.source_row(static_cast<std::uint64_t>(end_y)));
+        return std::min(available_end, std::max(last + 2, next));
+    };
 
     ResizeSource source = resize_source(p, s);
-    ResizeTarget target = resize_target(p, s);
-    std::uint32_t first_row = 0;
-    std::uint64_t next_output = 0;
-    while (first_row < band_rows && first_row < s.source_height && next_output < std::uint64_t{first} + count) {
-        std::uint64_t last_output = next_output;
-        while (last_output + 1 < planned && rows_for(last_output + 1) <= first_row + kTurnedRowsPerStep) {
-            ++last_output;
+    for (std::int64_t y = y_begin; y < y_end;) {
+        const auto first_row = static_cast<std::int64_t>(s.source_row(static_cast<std::uint64_t>(y)));
+        std::int64_t step_end = y + 1;
+        while (step_end < y_end && rows_end(step_end + 1) - first_row <= std::int64_t{kTurnedRowsPerStep}) {
+            ++step_end;
         }
-        std::uint64_t end = last_output + 1 >= planned ? band_rows : std::min<std::uint64_t>(rows_for(last_output), band_rows);
-        if (end <= first_row) {
-            end = std::min<std::uint64_t>(first_row + kTurnedRowsPerStep, band_rows);
-        }
-        const auto rows = static_cast<std::uint32_t>(end - first_row);
-        if (p.state.turned_rows.size() < rows * row_bytes) {
+        const std::int64_t end = std::max(rows_end(step_end), first_row + 1);
+        const std::int64_t rows = end - first_row;
+        if (p.state.turned_rows.size() < static_cast<std::size_t>(rows) * row_bytes) {
             const auto bytes = buffer_size(rows, static_cast<std::int64_t>(row_bytes));
             if (!bytes || !p.state.turned_rows.allocate(*bytes, 0)) {
                 return Result::NoMemory;
             }
         }
         std::uint8_t* turned = p.state.turned_rows.bytes().data();
-        turn_rows(p.band, static_cast<std::int32_t>(first_row), static_cast<std::int32_t>(rows), first_pixel,
-                  static_cast<std::int32_t>(s.source_width), turned, row_bytes);
+        const std::int64_t from_strip = std::min(end, b) - first_row;
+        turn_rows(p.band, static_cast<std::int32_t>(first_row - origin), static_cast<std::int32_t>(from_strip),
+                  first_pixel, static_cast<std::int32_t>(s.source_width), turned, row_bytes);
+        if (end > b) {
+            std::memcpy(turned + static_cast<std::size_t>(from_strip) * row_bytes,
+                        p.state.next_source_row.bytes().data(), row_bytes);
+        }
         source.Rows = turned;
-        source.FirstRow = first_row;
-        source.RowCount = rows;
-        if (first_row > 0) {
-            source.Flags = static_cast<std::uint8_t>(p.flags & ~kFirstBand);
+        source.FirstRow = static_cast<std::uint32_t>(first_row);
+        source.RowCount = static_cast<std::uint32_t>(rows);
+        if (const Result r = resize_into_page(p, s, source, y, step_end); r != Result::Ok) {
+            return r;
         }
-        if (s.entries.plan(&source, &target) != IMGPROC_OK) {
-            return Result::BadArgument;
-        }
-        aim_output(p, s, target, first, count, out);
-        if (!block_done(s.entries.produce(&source, &target))) {
-            return Result::BadArgument;
-        }
-        next_output = std::uint64_t{target.RowsDone} + target.BlockRows;
-        first_row = static_cast<std::uint32_t>(end);
+        y = step_end;
     }
     return Result::Ok;
 }
 
 Result scale_landscape(Placement& p) {
     Scaling s;
-    if (const Result r = prepare_scaling(p, s); r != Result::Ok) {
+    if (const Result r = prepare_scaling(p, s, true); r != Result::Ok) {
         return r;
     }
     const SizePair source = p.page.SourceArea;
@@ -332,43 +356,37 @@ Result scale_landscape(Placement& p) {
     if (source16.Width < source.Width || source16.Width > p.band.height) {
         return Result::BadArgument;
     }
-    std::int64_t band_rows = p.band.width;
-    if (p.first()) {
-        band_rows -= std::int64_t{source16.Height} - source.Height;  // the rounding's columns
-    }
-    band_rows = clamp64(band_rows, 0, p.band.width);
     if (p.full()) {
         return Result::BufferFull;
     }
-    std::int64_t dropped_at_end = 0;
-    if (s.vertical_offset > 0) {
-        p.stack(std::min(s.vertical_offset, p.rows_above()));
-    } else {
-        dropped_at_end = -s.vertical_offset;
-    }
-    if (band_rows == 0) {
-        return Result::Ok;
-    }
-    // The rows the whole band yields, planned as one block.
-    ResizeSource whole = resize_source(p, s);
-    whole.Rows = p.band.bits;
-    whole.RowCount = static_cast<std::uint32_t>(band_rows);
-    ResizeTarget plan = resize_target(p, s);
-    if (s.entries.plan(&whole, &plan) != IMGPROC_OK) {
-        return Result::BadArgument;
-    }
-    const std::int64_t available = std::max<std::int64_t>(std::int64_t{plan.BlockRows} - dropped_at_end, 0);
-    const std::int64_t rows = std::min(available, p.rows_above());
-    const std::int64_t dropped_at_start = available - rows;
-    if (rows > 0) {
-        const Result r = resize_turned(p, s, static_cast<std::uint32_t>(band_rows), plan.BlockRows,
-                                       static_cast<std::uint32_t>(dropped_at_start), static_cast<std::uint32_t>(rows),
-                                       p.page_row(p.rows_above() - rows));
-        if (r != Result::Ok) {
+    // Turned row 0 is source row `origin`; the strip holds source rows [a, b): not the
+    // part past the page's left edge, nor the rounding's columns at its right edge.
+    const std::int64_t origin = std::int64_t{source16.Height} - p.state.rows_received;
+    const std::int64_t a = std::max<std::int64_t>(origin, 0);
+    const std::int64_t b = std::min<std::int64_t>(origin + p.band.width, s.source_height);
+    // The strip makes the resized rows that start in it; it has the row below its last
+    // from the strip placed before.
+    const std::int64_t y_begin = s.rows_before(a);
+    if (a < b) {
+        const std::int64_t y_end = b >= s.source_height ? s.target_height : s.rows_before(b);
+        if (const Result r = resize_turned(p, s, origin, b, y_begin, y_end); r != Result::Ok) {
             return r;
         }
+        if (a > 0) {
+            if (!p.state.next_source_row.exists() &&
+                !p.state.next_source_row.allocate(std::size_t{s.source_width} * kPixelBytes, 0)) {
+                return Result::NoMemory;
+            }
+            turn_rows(p.band, static_cast<std::int32_t>(a - origin), 1, p.page.SourceArea16.Width - source.Width,
+                      static_cast<std::int32_t>(s.source_width), p.state.next_source_row.bytes().data(),
+                      std::size_t{s.source_width} * kPixelBytes);
+            p.state.next_source_index = a;
+        }
     }
-    p.stack(rows);
+    // Placed: from the page's end up to the strip's first resized row, the margin
+    // below the picture included.
+    const std::size_t placed = p.capacity() - bytes_above(p, s, y_begin);
+    p.state.fill = std::max(p.state.fill, placed);
     return Result::Ok;
 }
 
@@ -395,20 +413,29 @@ Result cache_band(BandTarget target, const BandInfo* band) noexcept {
     state.band_mark2 = band->Mark2;
 
     const bool landscape = target.page.Orientation == kLandscape;
+    const std::int64_t received_before = state.rows_received;
     state.rows_received += landscape ? band->Width : band->Height;
     if (state.rows_received >= target.page.SourceArea16.Height) {
         state.band_flags = (state.band_flags | kPageComplete) & ~kAfterFirstBand;
     }
+    const bool scaling = target.page.PaperSize != target.page.OutputPaperSize;
     Placement p{state,
                 target.page,
                 BandPixels{band->Bits, band->Width, band->Height},
                 state.band_flags,
                 target.nt_platform ? kFormatRgb : kFormatBgr,
                 target.image_library};
-    const bool scaling = target.page.PaperSize != target.page.OutputPaperSize;
+    // A band of the page still being rendered that finds the page full holds only rows
+    // outside it (the rounding's below a portrait page, or those a covering picture
+    // crops): it is taken with nothing to place. Only a band after the page's last one
+    // is refused. (Unscaled landscape strips fill the page only with its last strip.)
+    const bool nothing_to_place = target.nt_platform && (scaling || !landscape) && p.full() &&
+                                  received_before < std::int64_t{target.page.SourceArea16.Height};
     Result result = Result::Ok;
     try {
-        if (scaling) {
+        if (nothing_to_place) {
+            result = Result::Ok;
+        } else if (scaling) {
             result = landscape ? scale_landscape(p) : scale_portrait(p);
         } else if (!target.nt_platform) {
             result = place_whole_page(p);

@@ -23,6 +23,8 @@ Result PageState::start(const JobPageInfo& caller_record, const JobPageInfo& cop
 
     line_buffer.release();
     turned_rows.release();
+    next_source_row.release();
+    next_source_index = -1;
     work_buffer.release();
     const auto work_bytes = buffer_size(image.Width, kWorkBytesPerPixel);
     const bool work_ok = work_bytes && work_buffer.allocate(*work_bytes, 0);
@@ -36,6 +38,8 @@ void PageState::release() noexcept {
     page.release();
     line_buffer.release();
     turned_rows.release();
+    next_source_row.release();
+    next_source_index = -1;
     work_buffer.release();
     converted.release();
     fill = 0;

@@ -46,6 +46,10 @@ struct PageState {
     std::uint16_t band_mark2 = 0;
     ByteBuffer line_buffer;           // the resizer's carry line, made on first use
     ByteBuffer turned_rows;           // a few turned rows of a landscape band being scaled
+    // Scaled landscape pages: the top source row of the strip placed last, which the
+    // resized rows just above it interpolate with. -1 while there is none.
+    ByteBuffer next_source_row;
+    std::int64_t next_source_index = -1;
     ByteBuffer work_buffer;           // ImageSize width × 6 of the caller's record
     ConvertedImage converted;
 

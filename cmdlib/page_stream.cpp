@@ -45,8 +45,10 @@ std::optional<std::vector<std::uint8_t>> page_tiff(const JobPageInfo& page) {
     if (w < 0 || h < 0 || w > kMaxShortSide || h > kMaxShortSide) {
         return std::nullopt;
     }
-    const std::uint64_t image_bytes = std::uint64_t{static_cast<std::uint32_t>(w)} * static_cast<std::uint32_t>(h) *
-                                      kYccBytesPerPixel;
+    // A YCbCr 4:2:2 row holds whole pixel pairs: an odd width sends one pixel more a row
+    // than ImageWidth says, and the strip announces the bytes actually sent.
+    const std::uint64_t row_pixels = std::uint64_t{static_cast<std::uint32_t>(w)} + (w & 1);
+    const std::uint64_t image_bytes = row_pixels * static_cast<std::uint32_t>(h) * kYccBytesPerPixel;
     if (image_bytes > std::numeric_limits<std::uint32_t>::max()) {
         return std::nullopt;
     }

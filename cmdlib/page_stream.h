@@ -14,8 +14,9 @@ inline constexpr std::size_t kPageTiffSize = 342;
 inline constexpr std::size_t kPageEndSize = 58;
 
 // The TIFF header for the page record's ImageSize (already portrait for landscape
-// pages). nullopt when the sizes cannot be encoded: a negative or over 65535 pixel
-// side, or an image of more than 4 GiB.
+// pages). StripByteCounts is the image data sent: rows of the width rounded up to
+// even, 2 bytes a pixel, as the page end counts them. nullopt when the sizes cannot be
+// encoded: a negative or over 65535 pixel side, or an image of more than 4 GiB.
 std::optional<std::vector<std::uint8_t>> page_tiff(const JobPageInfo& page);
 
 // The job-language block of a page header, its settings from the job record (whose

@@ -196,8 +196,46 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == 2 ? "Landscape" : "Portrait");
     });
 
-// The landscape strips are turned and resized a few rows at a time; the rows must be
-// those one resize of the whole turned strip gives.
+// One resize of the whole rendered page through the image library: the picture every
+// band-by-band scaling must give. Rows of target width × 3 bytes.
+std::vector<std::uint8_t> resize_whole(const m3::cmd::ResizeEntries& entries, const Picture& source, int width,
+                                       int height) {
+    std::vector<std::uint8_t> carry(std::size_t(source.width) * 6);
+    m3::ResizeSource rs{};
+    rs.CarryLine = carry.data();
+    rs.Rows = source.pixels.data();
+    rs.RowLength = rs.Width = source.width;
+    rs.RowCount = rs.TotalRows = source.height;
+    rs.Format = m3::kFormatRgb;
+    rs.Flags = m3::kFirstBlock;
+    m3::ResizeTarget rt{};
+    rt.OutRowLength = rt.Width = width;
+    rt.Height = height;
+    rt.Format = m3::kFormatRgb;
+    EXPECT_EQ(entries.plan(&rs, &rt), m3::IMGPROC_OK);
+    EXPECT_EQ(rt.BlockRows, static_cast<std::uint32_t>(height));
+    std::vector<std::uint8_t> resized(std::size_t(width) * height * 3, 0xFF);
+    rt.Output = resized.data();
+    rt.SpanX = rt.OutRowLength;
+    rt.SpanY = rt.BlockRows;
+    EXPECT_TRUE(m3::cmd::block_done(entries.produce(&rs, &rt)));
+    return resized;
+}
+
+Rgb resized_at(const std::vector<std::uint8_t>& resized, int width, int x, int y) {
+    const std::uint8_t* p = &resized[(std::size_t(y) * width + x) * 3];
+    return Rgb{p[0], p[1], p[2]};
+}
+
+// Different in every pixel, never white.
+Rgb busy(int x, int y) {
+    return Rgb{static_cast<std::uint8_t>(x * 37 + y * y), static_cast<std::uint8_t>(x * x + y * 11),
+               static_cast<std::uint8_t>((x ^ y) * 5 % 200)};
+}
+
+// The landscape strips are turned and resized a few rows at a time; the first strip's
+// rows must be those one resize of the whole page gives, from the first resized row
+// that starts in the strip to the bottom of the page.
 struct StripCase {
     const char* name;
     m3::SizePair source;  // portrait
@@ -206,59 +244,28 @@ struct StripCase {
 
 class ScaledStripTest : public PagePathTest, public ::testing::WithParamInterface<StripCase> {};
 
-TEST_P(ScaledStripTest, MatchesOneResizeOfTheWholeStrip) {
+TEST_P(ScaledStripTest, MatchesOneResizeOfTheWholePage) {
     const StripCase& c = GetParam();
     const auto entries = m3::cmd::find_resize_entries(bind_image_library());
     ASSERT_TRUE(entries.complete());
-    const Picture source(c.source.Width, c.source.Height, [](int x, int y) {
-        return Rgb{static_cast<std::uint8_t>(x * 37 + y * y), static_cast<std::uint8_t>(x * x + y * 11),
-                   static_cast<std::uint8_t>((x ^ y) * 5)};
-    });
+    const Picture source(c.source.Width, c.source.Height, busy);
     const Picture rendering = m3test::landscape_of(source);
     start({.orientation = 2, .source = {c.source.Height, c.source.Width}, .image = {c.image.Height, c.image.Width},
            .scaled = true});
     const auto strips = m3test::landscape_strips(rendering, m3test::driver_strip_width(m3test::round16(rendering.width)));
     ASSERT_EQ(send(strips[0]), Result::Ok);
 
-    // The first strip turned, without the rounding's columns, resized in one block.
-    const int source16_h = m3test::round16(c.source.Height);
-    const int rows = strips[0].width - (source16_h - c.source.Height);
-    const int first_pixel = m3test::round16(c.source.Width) - c.source.Width;
-    std::vector<std::uint8_t> turned(std::size_t(rows) * c.source.Width * 3);
-    for (int r = 0; r < rows; ++r) {
-        for (int x = 0; x < c.source.Width; ++x) {
-            const Rgb p = strips[0].at(r, strips[0].height - 1 - (first_pixel + x));
-            std::memcpy(&turned[(std::size_t(r) * c.source.Width + x) * 3], &p, 3);
-        }
+    const auto resized = resize_whole(entries, source, c.image.Width, c.image.Height);
+    // The strip's top row is this row of the source.
+    const int strip_top = m3test::round16(c.source.Height) - strips[0].width;
+    const std::uint32_t step = (std::uint32_t(c.source.Height) << 16) / c.image.Height;
+    int top = 0;
+    while (top < c.image.Height && ((std::uint64_t(top) * step) >> 16) < std::uint64_t(strip_top)) {
+        ++top;
     }
-    std::vector<std::uint8_t> carry(std::size_t(c.source.Width) * 6);
-    m3::ResizeSource rs{};
-    rs.CarryLine = carry.data();
-    rs.Rows = turned.data();
-    rs.RowLength = rs.Width = c.source.Width;
-    rs.RowCount = rows;
-    rs.TotalRows = c.source.Height;
-    rs.Format = m3::kFormatRgb;
-    rs.Flags = m3::kFirstBlock;
-    m3::ResizeTarget rt{};
-    rt.OutRowLength = rt.Width = c.image.Width;
-    rt.Height = c.image.Height;
-    rt.Format = m3::kFormatRgb;
-    ASSERT_EQ(entries.plan(&rs, &rt), m3::IMGPROC_OK);
-    std::vector<std::uint8_t> resized(rt.OutputBytes, 0xFF);
-    rt.Output = resized.data();
-    rt.SpanX = rt.OutRowLength;
-    rt.SpanY = rt.BlockRows;
-    ASSERT_TRUE(m3::cmd::block_done(entries.produce(&rs, &rt)));
-
-    ASSERT_LE(rt.BlockRows, static_cast<std::uint32_t>(c.image.Height));
-    ASSERT_EQ(lib_.page_state().fill, std::size_t{rt.BlockRows} * c.image.Width * 3);
-    const Picture placed = page();
-    const int top = c.image.Height - static_cast<int>(rt.BlockRows);
-    EXPECT_TRUE(page_is(placed, [&](int x, int y) {
-        if (y < top) return m3test::kWhitePixel;
-        const std::uint8_t* p = &resized[(std::size_t(y - top) * c.image.Width + x) * 3];
-        return Rgb{p[0], p[1], p[2]};
+    ASSERT_EQ(lib_.page_state().fill, std::size_t(c.image.Height - top) * c.image.Width * 3);
+    EXPECT_TRUE(page_is(page(), [&](int x, int y) {
+        return y < top ? m3test::kWhitePixel : resized_at(resized, c.image.Width, x, y);
     }));
 }
 
@@ -268,6 +275,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScaledStripTest,
                                            StripCase{"Enlarged", {30, 100}, {70, 230}},
                                            StripCase{"StronglyReduced", {250, 700}, {9, 20}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A page scaled from several bands is the page one resize of the whole rendering gives,
+// placed as the fitting asks, down to its last row; the rows of the rounding to 16 never
+// enter it (they hold kPadding).
+struct BandedCase {
+    const char* name;
+    m3::SizePair source;  // the rendered page, portrait
+    m3::SizePair image;
+    std::int16_t aspect_ratio;
+    m3::SizePair fitted;
+    int band;             // portrait band rows, landscape strip width
+    int block = 1;        // the picture is constant over blocks this large (box means)
+};
+
+class BandedScalingTest : public PagePathTest,
+                          public ::testing::WithParamInterface<std::tuple<BandedCase, std::int16_t>> {};
+
+TEST_P(BandedScalingTest, FillsThePlacedPictureToItsLastRow) {
+    const BandedCase& c = std::get<0>(GetParam());
+    const bool landscape = std::get<1>(GetParam()) == 2;
+    const auto entries = m3::cmd::find_resize_entries(bind_image_library());
+    ASSERT_TRUE(entries.complete());
+    const Picture source(c.source.Width, c.source.Height, [&](int x, int y) {
+        return c.block > 1 ? m3test::block_colour(x, y, c.block, c.block) : busy(x, y);
+    });
+    auto caller = [&](m3::SizePair s) { return landscape ? m3::SizePair{s.Height, s.Width} : s; };
+    start({.orientation = std::get<1>(GetParam()), .source = caller(c.source), .image = caller(c.image),
+           .fitted = caller(c.aspect_ratio ? c.fitted : c.image), .scaled = true, .aspect_ratio = c.aspect_ratio});
+    const auto bands = landscape ? m3test::landscape_strips(m3test::landscape_of(source), c.band)
+                                 : m3test::portrait_bands(source, c.band);
+    ASSERT_GE(bands.size(), 2u);
+    for (const Picture& band : bands) {
+        ASSERT_EQ(send(band), Result::Ok);
+    }
+
+    const m3::SizePair target = c.aspect_ratio ? c.fitted : c.image;
+    const auto resized = resize_whole(entries, source, target.Width, target.Height);
+    const int offset_x = (c.image.Width - target.Width) / 2;
+    const int margin = (c.image.Height - target.Height) / 2;  // above portrait, below landscape pictures
+    const int offset_y = landscape ? c.image.Height - target.Height - margin : margin;
+    const Picture placed = page();
+    EXPECT_TRUE(page_is(placed, [&](int x, int y) {
+        const int u = x - offset_x;
+        const int v = y - offset_y;
+        if (u < 0 || u >= target.Width || v < 0 || v >= target.Height) {
+            return m3test::kWhitePixel;
+        }
+        return resized_at(resized, target.Width, u, v);
+    }));
+    // Said once more where the fault showed: the picture's last page row is no white row.
+    const int last = std::min(c.image.Height, offset_y + target.Height) - 1;
+    const int middle = std::clamp(offset_x + target.Width / 2, 0, c.image.Width - 1);
+    EXPECT_NE(placed.at(middle, last), m3test::kWhitePixel) << "page row " << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BandedScalingTest,
+    ::testing::Combine(
+        ::testing::Values(
+            // 600 x 1,000 fitted onto 800 x 1,000 from two bands of 504 rows: the same size, copied.
+            BandedCase{"FittedOntoWiderPaper", {600, 1000}, {800, 1000}, 1, {600, 1000}, 504},
+            BandedCase{"StretchedLarger", {150, 250}, {210, 350}, 0, {}, 64},
+            BandedCase{"ShrunkByInterpolation", {200, 350}, {150, 250}, 0, {}, 100},
+            BandedCase{"FittedShorterOddMargins", {250, 150}, {201, 250}, 1, {201, 121}, 37},
+            BandedCase{"CoveringTallerThanThePage", {100, 300}, {100, 151}, 1, {100, 300}, 48},
+            BandedCase{"EnlargedFromOneRowBands", {40, 60}, {50, 75}, 0, {}, 1},
+            BandedCase{"ReducedByThreeInMeans", {150, 300}, {50, 100}, 0, {}, 48, 3}),
+        ::testing::Values(std::int16_t{1}, std::int16_t{2})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == 2 ? "Landscape" : "Portrait");
+    });
 
 // Bands the library must refuse before reading a pixel, or place only partly.
 TEST_F(PagePathTest, UntrustedBandRecordsFailCleanly) {
@@ -306,6 +384,21 @@ TEST_F(PagePathTest, AFullPageRefusesFurtherBands) {
     }
     EXPECT_EQ(lib_.page_state().fill, 40u * 16 * 3);
     EXPECT_EQ(send(Picture(16, 16)), Result::BufferFull);
+}
+
+// Bands that end inside the rows the rounding to 16 added: the page is full before the
+// last of them arrives, yet they belong to it and are taken with nothing to place.
+TEST_F(PagePathTest, BandsOfOnlyTheRoundingRowsAreTaken) {
+    const Picture rendered(16, 20, [](int x, int y) { return m3test::block_colour(x, y); });
+    start({.orientation = 1, .source = {16, 20}, .image = {16, 20}});
+    const auto bands = m3test::portrait_bands(rendered, 10);  // rows 0..39 of a 32-row surface
+    ASSERT_EQ(bands.size(), 4u);
+    for (const Picture& band : bands) {
+        ASSERT_EQ(send(band), Result::Ok);
+    }
+    EXPECT_EQ(lib_.page_state().fill, 20u * 16 * 3);
+    EXPECT_TRUE(page_is(page(), [&](int x, int y) { return rendered.at(x, y); }));
+    EXPECT_EQ(send(bands[0]), Result::BufferFull);  // past the page's last band
 }
 
 TEST_F(PagePathTest, ScalingNeedsTheImageLibraryAndUsableSizes) {

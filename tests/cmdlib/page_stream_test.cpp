@@ -34,7 +34,7 @@ Bytes expected_tiff(std::uint32_t w, std::uint32_t h, std::uint16_t dpi, std::ui
     t.entry(296, SHORT, 1, 2);                     // 154 ResolutionUnit: inch
     t.entry(273, SHORT, 1, 342);                   // 166 StripOffsets
     t.entry(278, SHORT, 1, h);                     // 178 RowsPerStrip
-    t.entry(279, LONG, 1, w * h * 2);              // 190 StripByteCounts
+    t.entry(279, LONG, 1, (w + (w & 1)) * h * 2);  // 190 StripByteCounts: rows of whole pixel pairs
     t.entry(65000, LONG, 1, 240);                  // 202 private directory
     t.u32(0);                                      // 214 no next directory
     t.u16(8).u16(8).u16(8);                        // 218 BitsPerSample values

@@ -85,8 +85,8 @@ protected:
         std::ofstream out(file_, std::ios::binary);
         out.write(reinterpret_cast<const char*>(header.data() + length - m3::cmd::kPageTiffSize),
                   m3::cmd::kPageTiffSize);
-        const std::string image(static_cast<std::size_t>(lib.page().ImageSize.Width) * lib.page().ImageSize.Height * 2,
-                                '\x80');
+        const std::size_t width = static_cast<std::size_t>(lib.page().ImageSize.Width);
+        const std::string image((width + (width & 1)) * lib.page().ImageSize.Height * 2, '\x80');
         out.write(image.data(), static_cast<std::streamsize>(image.size()));
         ASSERT_TRUE(out.good());
     }
@@ -126,7 +126,7 @@ TEST_F(TiffDumpTest, ReadsBothDirectoriesOfAPostcardPage) {
                     {530, "SHORT", "2", "2 1"},       {531, "SHORT", "1", "2"},
                     {282, "RATIONAL", "1", "300"},    {283, "RATIONAL", "1", "300"},
                     {296, "SHORT", "1", "2"},         {273, "SHORT", "1", "342"},
-                    {278, "SHORT", "1", "1748"},      {279, "LONG", "1", "4128776"},
+                    {278, "SHORT", "1", "1748"},      {279, "LONG", "1", "4132272"},
                     {65000, "LONG", "1", "240"}},
                    first);
     EXPECT_NE(first.find("next 0"), std::string::npos) << first;

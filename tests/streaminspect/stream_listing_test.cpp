@@ -35,7 +35,7 @@ TEST(StreamListing, ListsLinesEntriesAndThePageEnd) {
          {"<UEL>", "@VTL SET PAPER = POSTCARD", "first directory at TIFF offset 8: 17 entries",
           "256 ImageWidth", "LONG", "1181", "BitsPerSample", "8 8 8", "XResolution", "300/1",
           "65000 PrivateDirectory", "private directory at TIFF offset 240: 8 entries",
-          "65001 Copies", "342 bytes", "image data: 0 bytes", "StripByteCounts 4128776",
+          "65001 Copies", "342 bytes", "image data: 0 bytes", "StripByteCounts 4132272",
           "PAGE END, image bytes 0", "@VTL EOJ NAME = JOB"}) {
         EXPECT_NE(dump.find(expected), std::string::npos) << expected << " missing in\n" << dump;
     }

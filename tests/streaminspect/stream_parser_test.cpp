@@ -337,6 +337,7 @@ TEST(StreamParserTest, HugeDirectoryIsReadOnlyInPart) {
 TEST(StreamParserTest, OddWidthRowsPaddedToPairsAreNotedNotFaulted) {
     BuiltStream built;
     const PageLayout layout = m3test::append_page(built, m3test::photo_page(5, 3), m3test::ycc_image(5, 3));
+    m3test::put32(built.bytes, layout.tiff + 198, 30);  // a header that counts W x H x 2
     const Stream s = m3::stream::parse_stream(built.bytes);
     EXPECT_TRUE(s.ok()) << m3::stream::list_diagnostics(s);
     ASSERT_EQ(s.pages.size(), 1u);
@@ -353,6 +354,7 @@ TEST(StreamParserTest, OddWidthImageWithoutRowPaddingIsAFault) {
     Bytes unpadded = m3test::ycc_image(5, 3);
     unpadded.resize(30);
     const PageLayout layout = m3test::append_page(built, m3test::photo_page(5, 3), unpadded);
+    m3test::put32(built.bytes, layout.tiff + 198, 30);  // announced as sent, W x H x 2
     const Stream s = m3::stream::parse_stream(built.bytes);
     EXPECT_TRUE(has_fault(s, layout.image, "padded to whole pixel pairs take 36 bytes"));
 }
