@@ -13,6 +13,14 @@ ToolApp::ToolApp(std::string name, std::string description) : name_(std::move(na
 }
 
 std::optional<ToolApp::Outcome> ToolApp::parse_quietly(const std::vector<std::string>& args) {
+    // CLI11 would read "--opt=" as "--opt" and take the next argument as its value,
+    // a photo name as an output file, say.
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg.size() > 3 && arg.starts_with("--") && arg.back() == '=') {
+            return Outcome{kUsageError, arg.substr(0, arg.size() - 1) + ": needs a value"};
+        }
+    }
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
