@@ -5,6 +5,7 @@
 #include <charconv>
 #include <functional>
 
+#include "image_options.h"
 #include "tool_cli.h"
 
 namespace m3print {
@@ -24,33 +25,26 @@ std::string lower(std::string text) {
     return text;
 }
 
-// The image settings, spelt as in m3colorlab, with the range the image library accepts.
-struct ImageOption {
-    const char* name;
-    std::optional<int> JobOptions::*field;
-    int low;
-    int high;
-    const char* help;
-};
-constexpr ImageOption kImageOptions[] = {
-    {"--vivid", &JobOptions::vivid, 0, 4, "automatic correction: 0 off, 1 standard, 2 and 3 stronger, 4 strongest"},
-    {"--effect", &JobOptions::effect, 0, 11, "effect: see the list below"},
-    {"--brightness", &JobOptions::brightness, -128, 127, "brightness -128..127"},
-    {"--contrast", &JobOptions::contrast, -128, 127, "contrast -128..127"},
-    {"--saturation", &JobOptions::saturation, -128, 127, "saturation -128..127"},
-    {"--white-balance", &JobOptions::white_balance, 0, 1, "automatic white balance 0|1"},
-    {"--edge", &JobOptions::edge, 0, 4, "sharpening 0..4"},
-    {"--noise", &JobOptions::noise, 0, 1, "noise reduction 0|1"},
-};
+std::optional<int> JobOptions::*field_of(m3cli::ImageSetting setting) {
+    switch (setting) {
+        case m3cli::ImageSetting::Vivid: return &JobOptions::vivid;
+        case m3cli::ImageSetting::Effect: return &JobOptions::effect;
+        case m3cli::ImageSetting::Brightness: return &JobOptions::brightness;
+        case m3cli::ImageSetting::Contrast: return &JobOptions::contrast;
+        case m3cli::ImageSetting::Saturation: return &JobOptions::saturation;
+        case m3cli::ImageSetting::WhiteBalance: return &JobOptions::white_balance;
+        case m3cli::ImageSetting::Edge: return &JobOptions::edge;
+        case m3cli::ImageSetting::Noise: return &JobOptions::noise;
+    }
+    return &JobOptions::vivid;
+}
 
-const char* const kEffectHelp =
-    "Effects: 0 none, 1 mauve-grey tone, 2 blue-grey tone, 3 sepia, 4 warmer (redder),\n"
-    "  5 cooler (bluer), 6 brighter with soft focus, 7 canvas texture, 8 watercolour,\n"
-    "  9 laid-paper texture, 10 magnified centre, 11 shrunk centre.\n"
+const char* const kJobAttributeHelp =
     "Job attributes as for lp: -n N, -o copies=N, -o media=PAPER, -o media-type=KIND,\n"
     "  -o orientation-requested=3|4|5|6, -o print-color-mode=color|monochrome,\n"
     "  -o print-quality=3|4|5, -o print-scaling=auto|auto-fit|fit|fill.\n"
-    "PAPER is any paper name or code of --list, or its standard name (iso_a4_210x297mm).\n";
+    "PAPER is any paper name or code of --list, or its standard name (iso_a4_210x297mm).\n"
+    "  --balance INDEX takes an entry of the model's colour-balance palette.\n";
 
 std::optional<Orientation> orientation_named(const std::string& text) {
     const std::string v = lower(text);
@@ -88,19 +82,9 @@ void set_balance(JobOptions& options, const std::string& v) {
         options.balance.reset();
         return;
     }
-    std::array<int, 3> rgb{};
-    std::string_view rest = v;
-    for (int k = 0; k < 3; ++k) {
-        const auto comma = rest.find(',');
-        if ((k < 2) != (comma != std::string_view::npos)) {
-            m3cli::refuse("--balance", "\"" + v + "\" is not R,G,B with each from -128 to 127");
-        }
-        auto n = parse_int(k < 2 ? rest.substr(0, comma) : rest);
-        if (!n || *n < -128 || *n > 127) m3cli::refuse("--balance", "\"" + v + "\" is not R,G,B with each from -128 to 127");
-        rgb[static_cast<std::size_t>(k)] = *n;
-        rest = k < 2 ? rest.substr(comma + 1) : std::string_view{};
-    }
-    options.balance = rgb;
+    auto rgb = m3cli::parse_balance(v);
+    if (!rgb) m3cli::refuse("--balance", "\"" + v + "\" is not R,G,B with each from -128 to 127");
+    options.balance = *rgb;
     options.balance_index.reset();
 }
 
@@ -156,7 +140,7 @@ void set_attribute(JobOptions& options, const std::string& text) {
 void describe(m3cli::ToolApp& tool, JobOptions& options, std::vector<std::string>& photos, std::string& output) {
     CLI::App& app = tool.app();
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.footer(kEffectHelp);
+    app.footer(std::string(m3cli::kImageSettingsHelp) + kJobAttributeHelp);
     auto text = [&](const char* name, auto setter, const char* type, const char* help) {
         return app
             .add_option_function<std::string>(
@@ -212,8 +196,9 @@ void describe(m3cli::ToolApp& tool, JobOptions& options, std::vector<std::string
     flag("--no-keep-aspect", [&] { options.keep_aspect = false; }, "stretch the page onto the paper in the printer");
     text("-n,--copies", [&](const std::string& v) { set_copies(options, "--copies", v); }, "N",
          "number of copies, within the model's range (see --list)");
-    for (const ImageOption& image : kImageOptions) {
-        app.add_option_function<int>(image.name, [&options, image](int v) { options.*(image.field) = v; }, image.help)
+    for (const m3cli::ImageOptionSpec& image : m3cli::kImageOptions) {
+        const auto field = field_of(image.setting);
+        app.add_option_function<int>(image.name, [&options, field](int v) { options.*field = v; }, image.help)
             ->check(m3cli::int_range(image.low, image.high))
             ->type_name("N")
             ->trigger_on_parse();
