@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"lp_copies_text", {"-n", "many", "a.jpg"}, "--copies"},
                       BadLine{"two_stdin_photos", {"-", "-"}, "standard input"},
                       BadLine{"empty_output", {"--output=", "a.jpg"}, "--output"},
-                      BadLine{"scaling", {"--scaling", "zoom", "a.jpg"}, "--scaling"}),
+                      BadLine{"scaling", {"--scaling", "zoom", "a.jpg"}, "--scaling"},
+                      BadLine{"reversed_test_page", {"--test-page", "-o", "orientation-requested=6"}, "--test-page"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 m3print::ModelSettings small_model() {

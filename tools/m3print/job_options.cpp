@@ -234,6 +234,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         return std::string("standard input (-) can hold one photo only");
     }
     options.photos.assign(photos.begin(), photos.end());
+    if (options.test_page && is_reversed(options.orientation)) {
+        return std::string("--test-page is laid out upright only: it cannot be printed in a reverse orientation");
+    }
     if (!options.show_page && !options.list && options.photos.empty() && !options.test_page) {
         return std::string("nothing to print: give one or more photos or --test-page");
     }

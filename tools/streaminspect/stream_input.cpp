@@ -48,7 +48,17 @@ std::size_t announced_extent(const std::vector<std::uint8_t>& bytes) {
 std::variant<std::vector<std::uint8_t>, std::string> read_stream_input(const std::filesystem::path& input) {
     const bool from_stdin = input == "-";
     const std::string name = from_stdin ? std::string("standard input") : input.string();
-    const int fd = from_stdin ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A path is looked at before it is opened: opening a device or a folder is never
+    // wanted, and opening a FIFO waits for its writer as any reader would.
+    if (!from_stdin) {
+        struct stat before {};
+        if (::stat(input.c_str(), &before) != 0) return name + ": " + std::strerror(errno);
+        if (S_ISDIR(before.st_mode)) return name + ": is a folder, not a stream file";
+        if (!S_ISREG(before.st_mode) && !S_ISFIFO(before.st_mode)) {
+            return name + ": not a regular file or a FIFO (a device is not read)";
+        }
+    }
+    const int fd = from_stdin ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return name + ": " + std::strerror(errno);
     Descriptor file(fd, !from_stdin);
     struct stat info {};
@@ -56,12 +66,6 @@ std::variant<std::vector<std::uint8_t>, std::string> read_stream_input(const std
     if (S_ISDIR(info.st_mode)) return name + ": is a folder, not a stream file";
     if (!from_stdin && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
         return name + ": not a regular file or a FIFO (a device is not read)";
-    }
-    if (!from_stdin) {
-        // Opened without blocking so that a FIFO without a writer cannot stop the open;
-        // reads block as usual.
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
     if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxStreamBytes) {
         return name + ": " + std::to_string(info.st_size) + " bytes is more than any job stream holds";
