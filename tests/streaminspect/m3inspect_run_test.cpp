@@ -8,6 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -135,11 +137,46 @@ TEST_F(M3InspectRun, ReadsAStreamFromAFifo) {
     const fs::path fifo = dir / "stream.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string bytes = read_text(kSeeds / "sound-page.prn");
-    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << bytes; });
+    std::thread writer([&] {
+        ::signal(SIGPIPE, SIG_IGN);
+        std::ofstream(fifo, std::ios::binary) << bytes;
+    });
     const RunResult r = run({"--quiet", fifo.string()});
+    const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // should the program never have opened it
+    if (release >= 0) ::close(release);
     writer.join();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// A sound page followed by bytes without end: reading stops soon after what the page
+// announced, and the stream is refused.
+TEST_F(M3InspectRun, AnEndlessTailIsRefusedSoonAfterTheAnnouncedBytes) {
+    const fs::path fifo = dir / "endless.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string page = read_text(kSeeds / "sound-page.prn");
+    std::size_t written = 0;
+    std::thread writer([&] {
+        ::signal(SIGPIPE, SIG_IGN);  // the reader leaves; the write then fails
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        const std::string zeros(65536, '\0');
+        bool ok = ::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size());
+        // Stops by itself far beyond the bound should the reader never leave.
+        while (ok && written < (std::size_t{64} << 20)) {
+            const ssize_t put = ::write(fd, zeros.data(), zeros.size());
+            ok = put > 0;
+            if (ok) written += static_cast<std::size_t>(put);
+        }
+        ::close(fd);
+    });
+    const RunResult r = run({fifo.string()});
+    const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // should the program never have opened it
+    if (release >= 0) ::close(release);
+    writer.join();
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.err.find("past what its pages announce"), std::string::npos) << r.err;
+    EXPECT_LT(written, std::size_t{4} << 20);
 }
 
 }  // namespace
