@@ -44,7 +44,7 @@ const char* const kJobAttributeHelp =
     "  -o orientation-requested=3|4|5|6, -o print-color-mode=color|monochrome,\n"
     "  -o print-quality=3|4|5, -o print-scaling=auto|auto-fit|fit|fill.\n"
     "PAPER is any paper name or code of --list, or its standard name (iso_a4_210x297mm).\n"
-    "  --balance INDEX takes an entry of the model's colour-balance palette.\n";
+    "--balance INDEX takes the offsets of an entry of the model's colour-balance palette.\n";
 
 std::optional<Orientation> orientation_named(const std::string& text) {
     const std::string v = lower(text);

@@ -41,8 +41,8 @@ inline constexpr std::array<const char*, 12> kEffectNames = {
 inline constexpr const char* kImageSettingsHelp =
     "Automatic correction (--vivid): 0 off; 1 standard (tone curve, white balance and\n"
     "  local tone from the picture); 2 strongest local tone, no colour boost; 3 vivid\n"
-    "  colours (more saturation, bluer skies, greener greens); 4 night shots (strong noise\n"
-    "  reduction, no white balance, no tone curve).\n"
+    "  colours (more saturation, blues and greens enhanced); 4 night shots (strong noise\n"
+    "  reduction, no white balance, flatter tone).\n"
     "Effects (--effect): 0 none; 1 mauve-grey monochrome; 2 blue-grey monochrome;\n"
     "  3 sepia monochrome; 4 warmer (a red cast); 5 cooler (a blue cast); 6 brighter and\n"
     "  more saturated with soft focus; 7 canvas texture; 8 watercolour (soft focus, more\n"
