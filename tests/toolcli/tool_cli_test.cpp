@@ -208,4 +208,28 @@ TEST_F(ToolRun, EffectLabelsSayWhatTheEffectsDo) {
     }
 }
 
+// Mode 0 leaves a picture as it is; mode 3 makes its colours more vivid than mode 1.
+TEST_F(ToolRun, CorrectionModeLabelsSayWhatTheModesDo) {
+    m3::stream::RgbImage halves{48, 32, std::vector<std::uint8_t>(48 * 32 * 3)};
+    for (std::size_t i = 0; i < halves.pixels.size(); i += 3) {
+        const bool left = (i / 3) % 48 < 24;
+        halves.pixels[i] = left ? 150 : 90, halves.pixels[i + 1] = 100, halves.pixels[i + 2] = left ? 90 : 150;
+    }
+    ASSERT_FALSE(m3::stream::write_png(dir / "halves.png", halves).has_value());
+    auto spread = [&](int mode) {
+        const RunResult r = run(M3COLORLAB_PROGRAM,
+                                {(dir / "halves.png").string(), (dir / "out.png").string(), "--vivid", std::to_string(mode)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        auto read = bandharness::read_picture(dir / "out.png");
+        return std::holds_alternative<bandharness::RgbPicture>(read)
+                   ? measure(std::get<bandharness::RgbPicture>(read)).chroma_spread
+                   : 0.0;
+    };
+    const RunResult help = run(M3COLORLAB_PROGRAM, {"--help"});
+    EXPECT_NE(help.out.find("(--vivid): 0 off"), std::string::npos);
+    EXPECT_NE(help.out.find("3 vivid"), std::string::npos);
+    EXPECT_NEAR(spread(0), 120.0, 6.0);  // the input's R - B runs from -60 to 60
+    EXPECT_GT(spread(3), spread(1) + 10);
+}
+
 }  // namespace
