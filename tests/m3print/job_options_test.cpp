@@ -35,7 +35,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"balance_range", {"--balance", "1,2,200", "a.jpg"}, "--balance"},
                       BadLine{"balance_extra", {"--balance", "1,2,3,4", "a.jpg"}, "--balance"},
                       BadLine{"value_missing", {"a.jpg", "--paper"}, "--paper"},
-                      BadLine{"nothing", {"--borderless"}, "nothing to print"}),
+                      BadLine{"nothing", {"--borderless"}, "nothing to print"},
+                      BadLine{"orientation_requested_low", {"-o", "orientation-requested=2", "a.jpg"}, "orientation-requested"},
+                      BadLine{"print_quality_text", {"-o", "print-quality=best", "a.jpg"}, "print-quality"},
+                      BadLine{"color_mode", {"-o", "print-color-mode=sepia", "a.jpg"}, "print-color-mode"},
+                      BadLine{"attribute_unknown", {"-o", "finishings=4", "a.jpg"}, "finishings"},
+                      BadLine{"attribute_no_equals", {"-o", "copies", "a.jpg"}, "-o copies"},
+                      BadLine{"lp_copies_text", {"-n", "many", "a.jpg"}, "--copies"},
+                      BadLine{"two_stdin_photos", {"-", "-"}, "standard input"},
+                      BadLine{"empty_output", {"--output=", "a.jpg"}, "--output"},
+                      BadLine{"scaling", {"--scaling", "zoom", "a.jpg"}, "--scaling"},
+                      BadLine{"reversed_test_page", {"--test-page", "-o", "orientation-requested=6"}, "--test-page"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 m3print::ModelSettings small_model() {
@@ -96,6 +106,57 @@ TEST(M3PrintSettings, OptionsLandInTheirFields) {
     EXPECT_EQ(d.Private.Image.IP_Green, -2);
     EXPECT_EQ(d.Private.Image.IP_Blue, 3);
     EXPECT_EQ(d.Private.Image.IP_Edge, 2);
+}
+
+// Every attribute of -o lands where its own option would put it.
+TEST(M3PrintSettings, JobAttributesSetWhatTheirOptionsSet) {
+    auto parsed = parse_options({"-o", "copies=7", "-o", "media=A4", "-o", "media-type=photo paper", "-o",
+                                 "orientation-requested=5", "-o", "print-color-mode=monochrome", "-o",
+                                 "print-quality=5", "-o", "print-scaling=fill", "a.jpg"});
+    ASSERT_TRUE(std::holds_alternative<JobOptions>(parsed));
+    const JobOptions& options = std::get<JobOptions>(parsed);
+    EXPECT_EQ(options.orientation, m3print::Orientation::ReverseLandscape);
+    EXPECT_EQ(options.scaling, m3print::Placement::Fill);
+    const auto dm = m3print::apply_settings(options, small_model());
+    ASSERT_TRUE(std::holds_alternative<m3::DriverDevmode>(dm)) << std::get<std::string>(dm);
+    const m3::DriverDevmode& d = std::get<m3::DriverDevmode>(dm);
+    EXPECT_EQ(d.Public.dmCopies, 7);
+    EXPECT_EQ(d.Public.dmPaperSize, 9);
+    EXPECT_EQ(d.Public.dmMediaType, 258u);
+    EXPECT_EQ(d.Public.dmOrientation, m3::kLandscape);
+    EXPECT_EQ(d.Public.dmColor, m3::kMonochrome);
+    EXPECT_EQ(d.Public.dmPrintQuality, 300);
+}
+
+// The copies range is the model's, not a fixed one.
+TEST(M3PrintSettings, CopiesStayWithinTheModelsRange) {
+    m3print::ModelSettings model = small_model();
+    model.min_copies = 2;
+    model.max_copies = 20;
+    for (const auto& [copies, accepted] : {std::pair{2, true}, std::pair{20, true}, std::pair{1, false}, std::pair{21, false}}) {
+        JobOptions options;
+        options.copies = copies;
+        const auto dm = m3print::apply_settings(options, model);
+        EXPECT_EQ(std::holds_alternative<m3::DriverDevmode>(dm), accepted) << copies;
+        if (!accepted) {
+            EXPECT_NE(std::get<std::string>(dm).find("2 to 20"), std::string::npos);
+        }
+    }
+}
+
+// A paper's names from every list, its standard name and its code, for both options.
+TEST(M3PrintSettings, PaperOptionsShareOneNameSpace) {
+    m3print::ModelSettings model = small_model();
+    model.papers[0].standard_name = "jpn_hagaki_100x148mm";
+    for (const char* wanted : {"Postcard 100 x 148 mm", "POSTCARD", "jpn_hagaki_100x148mm", "43"}) {
+        JobOptions options;
+        options.paper = wanted;
+        options.output_paper = wanted;
+        const auto dm = m3print::apply_settings(options, model);
+        ASSERT_TRUE(std::holds_alternative<m3::DriverDevmode>(dm)) << wanted << ": " << std::get<std::string>(dm);
+        EXPECT_EQ(std::get<m3::DriverDevmode>(dm).Public.dmPaperSize, 43);
+        EXPECT_EQ(std::get<m3::DriverDevmode>(dm).Private.OutputPaperSize, 43);
+    }
 }
 
 TEST(M3PrintSettings, BalanceByPaletteIndexTakesTheEntrysOffsets) {

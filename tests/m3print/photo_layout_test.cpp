@@ -25,7 +25,7 @@ const std::uint8_t* at(const Image24& image, int x, int y) {
 }
 
 TEST(M3PrintLayout, QuarterTurnIsClockwise) {
-    const Image24 turned = m3print::turn_quarter(numbered(3, 2));
+    const Image24 turned = m3print::turn(numbered(3, 2), m3print::Turn::Clockwise);
     ASSERT_EQ(turned.width, 2);
     ASSERT_EQ(turned.height, 3);
     // The source's bottom-left pixel becomes the top-left one.
@@ -33,6 +33,38 @@ TEST(M3PrintLayout, QuarterTurnIsClockwise) {
     EXPECT_EQ(at(turned, 0, 0)[1], 1);
     EXPECT_EQ(at(turned, 1, 2)[0], 2);
     EXPECT_EQ(at(turned, 1, 2)[1], 0);
+}
+
+// Where the source's top-left pixel lands, for every turn of a 3 x 2 picture.
+TEST(M3PrintLayout, EveryTurnMovesTheCornersAsNamed) {
+    struct Case {
+        m3print::Turn way;
+        EngSize size;
+        int top_left_x, top_left_y;  // where the source's top-left pixel (0, 0) lands
+    };
+    for (const Case c : {Case{m3print::Turn::Clockwise, {2, 3}, 1, 0}, Case{m3print::Turn::Anticlockwise, {2, 3}, 0, 2},
+                         Case{m3print::Turn::Half, {3, 2}, 2, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.way));
+        const Image24 turned = m3print::turn(numbered(3, 2), c.way);
+        ASSERT_EQ(turned.width, c.size.cx);
+        ASSERT_EQ(turned.height, c.size.cy);
+        EXPECT_EQ(at(turned, c.top_left_x, c.top_left_y)[0], 0);
+        EXPECT_EQ(at(turned, c.top_left_x, c.top_left_y)[1], 0);
+    }
+}
+
+// A photo whose orientation differs from the page's: anticlockwise onto a landscape page
+// (the driver turns that page clockwise onto the paper), clockwise onto a portrait page.
+TEST(M3PrintLayout, TurnsOntoThePageSoThePaperShowsThePhotoUpright) {
+    const auto onto_landscape = m3print::place_photo(numbered(2, 3), {3, 2}, Placement::Stretch);
+    EXPECT_EQ(at(onto_landscape.image, 0, 1)[0], 0);  // source top-left now bottom-left
+    EXPECT_EQ(at(onto_landscape.image, 0, 1)[1], 0);
+    const auto onto_portrait = m3print::place_photo(numbered(3, 2), {2, 3}, Placement::Stretch);
+    EXPECT_EQ(at(onto_portrait.image, 1, 0)[0], 0);  // source top-left now top-right
+    EXPECT_EQ(at(onto_portrait.image, 1, 0)[1], 0);
+    const auto reversed = m3print::place_photo(numbered(3, 2), {3, 2}, Placement::Stretch, true);
+    EXPECT_EQ(at(reversed.image, 2, 1)[0], 0);
+    EXPECT_EQ(at(reversed.image, 2, 1)[1], 0);
 }
 
 struct PlaceCase {

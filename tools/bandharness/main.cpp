@@ -1,31 +1,17 @@
 // m3bandharness: prints a photo through the command library the way the graphics driver
 // would, and writes the complete job stream to a file.
 //
-//   m3bandharness PHOTO STREAM [options]
+//   m3bandharness [options] PHOTO STREAM      (m3bandharness --help lists the options)
 //
-// PHOTO is a PNG or JPEG file. Options:
-//   --spec FILE            model specification library (its .ini beside it); default
-//                          the root image's M3KVSPEC.DLL
-//   --root DIR             root image holding M3KVCMD.dll and M3KVCA.DLL ($M3_ROOT, else
-//                          the build's root image)
-//   --paper CODE           paper the page is printed for (default 43)
-//   --output-paper CODE    paper in the printer (default: the same)
-//   --landscape            landscape orientation
-//   --border               print with a border (default borderless)
-//   --aspect               keep the proportions when the papers differ
-//   --fit                  the whole photo inside the page (default: covering it)
-//   --band-halvings N      halve the band N more times, as with scarce memory
-//   --copies N
-//   --vivid --effect --brightness --saturation --contrast --red --green --blue
-//   --white --edge --noise N   image settings (default 0)
+// PHOTO is a PNG or JPEG file. The image settings are spelt as m3print spells them
+// (default 0). Exit status: 0 done, 1 the job failed, 2 a usage error.
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <string>
-#include <string_view>
 
 #include "harness.h"
 #include "host/paths.h"
+#include "image_options.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -34,12 +20,66 @@ int fail(const std::string& message) {
     return 1;
 }
 
-bool parse_int(std::string_view text, long lo, long hi, long& value) {
-    const std::string s(text);
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(s.c_str(), &end, 10);
-    return !s.empty() && end != nullptr && *end == '\0' && errno == 0 && value >= lo && value <= hi;
+void describe(m3cli::ToolApp& tool, bandharness::HarnessRequest& request, bool& output_paper_given) {
+    CLI::App& app = tool.app();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.footer(m3cli::kImageSettingsHelp);
+    auto& s = request.settings;
+    app.add_option_function<std::string>("photo", [&](const std::string& v) { request.photo = v; }, "PNG or JPEG photo")
+        ->type_name("PHOTO")
+        ->required();
+    app.add_option_function<std::string>("stream", [&](const std::string& v) { request.output = v; },
+                                         "the job stream file to write")
+        ->type_name("STREAM")
+        ->required();
+    app.add_option_function<std::string>("--spec", [&](const std::string& v) { request.spec.emplace() = v; },
+                                         "model specification library (its .ini beside it); default the root image's "
+                                         "M3KVSPEC.DLL")
+        ->type_name("FILE");
+    app.add_option_function<std::string>("--root", [&](const std::string& v) { request.root = v; },
+                                         "root image holding M3KVCMD.dll and M3KVCA.DLL ($M3_ROOT, else the build's)")
+        ->type_name("DIR");
+    app.add_option_function<int>("--paper", [&](int v) { request.job.paper = static_cast<std::int16_t>(v); },
+                                 "paper code the page is printed for (default 43)")
+        ->check(m3cli::int_range(-32768, 32767))
+        ->type_name("CODE");
+    app.add_option_function<int>("--output-paper",
+                                 [&](int v) {
+                                     request.job.output_paper = static_cast<std::int16_t>(v);
+                                     output_paper_given = true;
+                                 },
+                                 "paper code in the printer (default: the same)")
+        ->check(m3cli::int_range(-32768, 32767))
+        ->type_name("CODE");
+    app.add_flag("--landscape", request.job.landscape, "landscape orientation");
+    app.add_flag("--border", request.job.border, "print with a border (default borderless)");
+    app.add_flag("--aspect", request.job.keep_aspect, "keep the proportions when the papers differ");
+    app.add_flag("--fit", request.fit_photo, "the whole photo inside the page (default: covering it)");
+    app.add_option("--band-halvings", request.band_halvings, "halve the band N more times, as with scarce memory")
+        ->check(m3cli::int_range(0, 16))
+        ->type_name("N");
+    app.add_option_function<int>("--copies", [&](int v) { request.job.copies = static_cast<std::int16_t>(v); },
+                                 "number of copies")
+        ->check(m3cli::int_range(-32768, 32767))
+        ->type_name("N");
+    for (const m3cli::ImageOptionSpec& image : m3cli::kImageOptions) {
+        const auto field = m3cli::ip_field<m3::ImageSettings>(image.setting);
+        app.add_option_function<int>(image.name, [&s, field](int v) { s.*field = static_cast<std::int8_t>(v); },
+                                     image.help)
+            ->check(m3cli::int_range(image.low, image.high))
+            ->type_name("N");
+    }
+    app.add_option_function<std::string>(
+           "--balance",
+           [&s](const std::string& v) {
+               auto rgb = m3cli::parse_balance(v);
+               if (!rgb) m3cli::refuse("--balance", "\"" + v + "\" is not R,G,B with each from -128 to 127");
+               s.IP_Red = static_cast<std::int8_t>((*rgb)[0]);
+               s.IP_Green = static_cast<std::int8_t>((*rgb)[1]);
+               s.IP_Blue = static_cast<std::int8_t>((*rgb)[2]);
+           },
+           "colour balance offsets")
+        ->type_name("R,G,B");
 }
 
 }  // namespace
@@ -48,62 +88,10 @@ int main(int argc, char** argv) {
     bandharness::HarnessRequest request;
     request.root = host::root_directory();
     bool output_paper_given = false;
-    std::map<std::string_view, std::int8_t*> settings = {
-        {"--vivid", &request.settings.IP_VividTone},  {"--effect", &request.settings.IP_EffectType},
-        {"--brightness", &request.settings.IP_Brightness}, {"--saturation", &request.settings.IP_Saturation},
-        {"--contrast", &request.settings.IP_Contrast}, {"--red", &request.settings.IP_Red},
-        {"--green", &request.settings.IP_Green},       {"--blue", &request.settings.IP_Blue},
-        {"--white", &request.settings.IP_White},       {"--edge", &request.settings.IP_Edge},
-        {"--noise", &request.settings.IP_Noise},
-    };
-    int positional = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](long lo, long hi, long& out) {
-            if (i + 1 >= argc || !parse_int(argv[i + 1], lo, hi, out)) {
-                return false;
-            }
-            ++i;
-            return true;
-        };
-        long number = 0;
-        if (arg == "--help" || arg == "-h") {
-            std::printf("usage: m3bandharness PHOTO STREAM [--spec FILE] [--root DIR] [--paper CODE]\n"
-                        "       [--output-paper CODE] [--landscape] [--border] [--aspect] [--fit]\n"
-                        "       [--band-halvings N] [--copies N] [--vivid N ... --noise N]\n");
-            return 0;
-        } else if (arg == "--landscape") {
-            request.job.landscape = true;
-        } else if (arg == "--border") {
-            request.job.border = true;
-        } else if (arg == "--aspect") {
-            request.job.keep_aspect = true;
-        } else if (arg == "--fit") {
-            request.fit_photo = true;
-        } else if ((arg == "--spec" || arg == "--root") && i + 1 < argc) {
-            (arg == "--spec" ? request.spec.emplace() : request.root) = argv[++i];
-        } else if (arg == "--paper" || arg == "--output-paper") {
-            if (!value(-32768, 32767, number)) return fail(std::string(arg) + " needs a paper code");
-            (arg == "--paper" ? request.job.paper : request.job.output_paper) = static_cast<std::int16_t>(number);
-            output_paper_given |= arg == "--output-paper";
-        } else if (arg == "--band-halvings") {
-            if (!value(0, 16, number)) return fail("--band-halvings needs a number from 0 to 16");
-            request.band_halvings = static_cast<int>(number);
-        } else if (arg == "--copies") {
-            if (!value(-32768, 32767, number)) return fail("--copies needs a number");
-            request.job.copies = static_cast<std::int16_t>(number);
-        } else if (auto it = settings.find(arg); it != settings.end()) {
-            if (!value(-128, 127, number)) return fail(std::string(arg) + " needs a number from -128 to 127");
-            *it->second = static_cast<std::int8_t>(number);
-        } else if (!arg.starts_with("--") && positional < 2) {
-            (positional++ == 0 ? request.photo : request.output) = std::string(arg);
-        } else {
-            return fail("unknown or incomplete argument '" + std::string(arg) + "' (see --help)");
-        }
-    }
-    if (positional < 2) {
-        return fail("needs a photo and a stream file (see --help)");
-    }
+    m3cli::ToolApp tool("m3bandharness", "Prints a photo through the command library the way the graphics driver "
+                                         "would, and writes the complete job stream to a file.");
+    describe(tool, request, output_paper_given);
+    if (auto stop = tool.parse(argc, argv)) return stop->status;
     if (!output_paper_given) {
         request.job.output_paper = request.job.paper;
     }

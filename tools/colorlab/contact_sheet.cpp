@@ -1,6 +1,9 @@
 #include "contact_sheet.h"
 
+#include "image_options.h"
+
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace colorlab {
@@ -16,13 +19,6 @@ struct Tile {
     bool processed = true;
 };
 
-const char* const kModeNames[] = {"Vivid 0: automatic off", "Vivid 1: standard", "Vivid 2: local tone strong",
-                                  "Vivid 3: vivid", "Vivid 4: night / noisy"};
-const char* const kEffectNames[] = {"Effect 0: none", "Effect 1: sepia tint", "Effect 2: cool tint",
-                                    "Effect 3: red tint", "Effect 4: warmer", "Effect 5: cooler",
-                                    "Effect 6: bright soft focus", "Effect 7: canvas", "Effect 8: watercolour",
-                                    "Effect 9: laid paper", "Effect 10: magnify centre", "Effect 11: shrink centre"};
-
 void paste(RgbImage& sheet, const RgbImage& tile, int x0, int y0) {
     for (int y = 0; y < tile.height; ++y)
         for (int x = 0; x < tile.width; ++x) std::copy_n(tile.at(x, y), 3, sheet.at(x0 + x, y0 + y));
@@ -35,13 +31,13 @@ std::string build_contact_sheet(const ImageLibrary& lib, const LabelFont& font, 
     std::vector<Tile> tiles;
     tiles.push_back({"Original", base, false});
     for (int mode = 0; mode < 5; ++mode) {
-        Tile t{kModeNames[mode], base};
+        Tile t{"Vivid " + std::to_string(mode) + ": " + m3cli::kVividNames[std::size_t(mode)], base};
         t.options.settings.IP_VividTone = std::int8_t(mode);
         t.options.settings.IP_EffectType = 0;
         tiles.push_back(t);
     }
     for (int effect = 0; effect < 12; ++effect) {
-        Tile t{kEffectNames[effect], base};
+        Tile t{"Effect " + std::to_string(effect) + ": " + m3cli::kEffectNames[std::size_t(effect)], base};
         t.options.settings.IP_EffectType = std::int8_t(effect);
         tiles.push_back(t);
     }

@@ -2,36 +2,28 @@
 // printed page is processed, and writes the result as PNG; or writes a labelled contact
 // sheet of every automatic-correction mode and effect.
 //
-//   m3colorlab INPUT OUTPUT.png [--vivid N] [--effect N] [--brightness N] [--saturation N]
-//              [--contrast N] [--red N] [--green N] [--blue N] [--white] [--edge N] [--noise]
-//              [--basic] [--orientation 0|90|180|270] [--reference-width N]
-//              [--contact-sheet] [--thumb-width N] [--font FILE] [--root DIR]
+//   m3colorlab [options] INPUT OUTPUT.png     (m3colorlab --help lists the options)
 //
-// INPUT is a PNG or JPEG file. M3KVCA.DLL is loaded from the driver directory of the host
-// root (--root, else $M3_ROOT, else the build's root image).
-#include <charconv>
+// The image settings are spelt as m3print spells them. INPUT is a PNG or JPEG file.
+// M3KVCA.DLL is loaded from the driver directory of the host root (--root, else
+// $M3_ROOT, else the build's root image). Exit status: 0 done, 1 the job failed,
+// 2 a usage error.
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "contact_sheet.h"
 #include "host/paths.h"
+#include "image_options.h"
 #include "page_pipeline.h"
 #include "picture_read.h"
 #include "picture_write.h"
 #include "thumbnail.h"
+#include "tool_cli.h"
 
 namespace {
 
 using namespace colorlab;
-
-const char* const kUsage =
-    "usage: m3colorlab INPUT OUTPUT.png [--vivid N] [--effect N] [--brightness N] [--saturation N]\n"
-    "                  [--contrast N] [--red N] [--green N] [--blue N] [--white] [--edge N] [--noise]\n"
-    "                  [--basic] [--orientation 0|90|180|270] [--reference-width N]\n"
-    "                  [--contact-sheet] [--thumb-width N] [--font FILE] [--root DIR]\n";
 
 struct Options {
     std::string input, output;
@@ -47,93 +39,56 @@ int fail(const std::string& message) {
     return 1;
 }
 
-bool parse_int(std::string_view text, int low, int high, int& out) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size() || v < low || v > high) return false;
-    out = v;
-    return true;
-}
-
-std::optional<std::string> parse(int argc, char** argv, Options& o) {
-    std::vector<std::string> positional;
+void describe(m3cli::ToolApp& tool, Options& o) {
+    CLI::App& app = tool.app();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.footer(m3cli::kImageSettingsHelp);
     auto& s = o.page.settings;
-    struct Setting {
-        const char* flag;
-        std::int8_t* target;
-        int low, high;
-    };
-    const Setting settings[] = {{"--vivid", &s.IP_VividTone, 0, 4},        {"--effect", &s.IP_EffectType, 0, 11},
-                                {"--brightness", &s.IP_Brightness, -128, 127}, {"--saturation", &s.IP_Saturation, -128, 127},
-                                {"--contrast", &s.IP_Contrast, -128, 127},   {"--red", &s.IP_Red, -128, 127},
-                                {"--green", &s.IP_Green, -128, 127},         {"--blue", &s.IP_Blue, -128, 127},
-                                {"--edge", &s.IP_Edge, 0, 4}};
     s.IP_VividTone = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string_view(argv[++i]);
-        };
-        bool matched = false;
-        for (const Setting& st : settings) {
-            if (arg != st.flag) continue;
-            int v;
-            const auto text = value();
-            if (!text || !parse_int(*text, st.low, st.high, v))
-                return std::string(st.flag) + " needs a number from " + std::to_string(st.low) + " to " + std::to_string(st.high);
-            *st.target = std::int8_t(v);
-            matched = true;
-        }
-        if (matched) continue;
-        int v;
-        if (arg == "--white") {
-            s.IP_White = 1;
-        } else if (arg == "--noise") {
-            s.IP_Noise = 1;
-        } else if (arg == "--basic") {
-            o.page.color_mode = 0;
-        } else if (arg == "--contact-sheet") {
-            o.contact_sheet = true;
-        } else if (arg == "--orientation") {
-            const auto text = value();
-            if (!text || !parse_int(*text, 0, 270, v) || v % 90) return std::string("--orientation needs 0, 90, 180 or 270");
-            o.page.orientation = v;
-        } else if (arg == "--reference-width") {
-            const auto text = value();
-            if (!text || !parse_int(*text, 1, 1 << 20, v)) return std::string("--reference-width needs a positive number");
-            o.page.reference_width = std::uint32_t(v);
-        } else if (arg == "--thumb-width") {
-            const auto text = value();
-            if (!text || !parse_int(*text, 16, 4000, v)) return std::string("--thumb-width needs a number from 16 to 4000");
-            o.thumb_width = v;
-        } else if (arg == "--font" || arg == "--root") {
-            const auto text = value();
-            if (!text) return std::string(arg) + " needs a path";
-            (arg == "--font" ? o.font : o.root.emplace()) = std::string(*text);
-        } else if (arg == "--help" || arg == "-h") {
-            return std::string("");
-        } else if (!arg.empty() && arg[0] == '-') {
-            return "unknown option " + std::string(arg);
-        } else {
-            positional.emplace_back(arg);
-        }
+    app.add_option("input", o.input, "the photo, PNG or JPEG")->type_name("INPUT")->required();
+    app.add_option("output", o.output, "the PNG to write")->type_name("OUTPUT.png")->required();
+    for (const m3cli::ImageOptionSpec& image : m3cli::kImageOptions) {
+        const auto field = m3cli::ip_field<m3::ImageSettings>(image.setting);
+        app.add_option_function<int>(image.name, [&s, field](int v) { s.*field = static_cast<std::int8_t>(v); },
+                                     image.help)
+            ->check(m3cli::int_range(image.low, image.high))
+            ->type_name("N");
     }
-    if (positional.size() != 2) return std::string("needs an input and an output file");
-    o.input = positional[0];
-    o.output = positional[1];
-    return std::nullopt;
+    app.add_option_function<std::string>(
+           "--balance",
+           [&s](const std::string& v) {
+               auto rgb = m3cli::parse_balance(v);
+               if (!rgb) m3cli::refuse("--balance", "\"" + v + "\" is not R,G,B with each from -128 to 127");
+               s.IP_Red = static_cast<std::int8_t>((*rgb)[0]);
+               s.IP_Green = static_cast<std::int8_t>((*rgb)[1]);
+               s.IP_Blue = static_cast<std::int8_t>((*rgb)[2]);
+           },
+           "colour balance offsets")
+        ->type_name("R,G,B");
+    app.add_flag_callback("--basic", [&o] { o.page.color_mode = 0; }, "basic processing, without the picture's analysis");
+    app.add_option_function<int>("--orientation", [&o](int v) { o.page.orientation = v; }, "page orientation for textures")
+        ->check(CLI::IsMember({0, 90, 180, 270}))
+        ->type_name("DEGREES");
+    app.add_option_function<int>("--reference-width", [&o](int v) { o.page.reference_width = std::uint32_t(v); },
+                                 "the page width textures are scaled for")
+        ->check(m3cli::int_range(1, 1 << 20))
+        ->type_name("N");
+    app.add_flag("--contact-sheet", o.contact_sheet, "write a labelled sheet of every mode and effect instead");
+    app.add_option("--thumb-width", o.thumb_width, "width of each picture on the contact sheet")
+        ->check(m3cli::int_range(16, 4000))
+        ->type_name("N");
+    app.add_option("--font", o.font, "TrueType font of the contact sheet's labels")->type_name("FILE");
+    app.add_option("--root", o.root, "host root holding the driver")->type_name("DIR");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
-    if (auto problem = parse(argc, argv, o)) {
-        if (!problem->empty()) std::fprintf(stderr, "m3colorlab: %s\n", problem->c_str());
-        std::fputs(kUsage, stderr);
-        return problem->empty() ? 0 : 2;
-    }
+    m3cli::ToolApp tool("m3colorlab", "Applies image settings to a photo through the image library as a printed page "
+                                      "is processed, and writes the result as PNG; or writes a labelled contact sheet.");
+    describe(tool, o);
+    if (auto stop = tool.parse(argc, argv)) return stop->status;
     if (o.root) host::set_root_directory(*o.root);
 
     auto read = picture::read_picture(o.input);

@@ -5,10 +5,12 @@
 #include "common/color_param.h"
 #include "common/devmode_setting.h"
 #include "common/device_setting.h"
+#include "common/driver_setting.h"
 #include "common/named_code.h"
 #include "common/paper_info.h"
 #include "host/ascii_case.h"
 #include "host/modules.h"
+#include "paper_names.h"
 
 namespace m3print {
 namespace {
@@ -149,21 +151,41 @@ std::variant<ModelSettings, std::string> load_model_settings() {
     if (paper_count > 0 && enum_papers(paper_count, papers.data()) != 0) {
         return std::string("the model library gives no paper table");
     }
+    m3::DriverSetting driver{};
+    auto get_driver = library.find<m3::GetDriverSettingFn>("GetDriverSetting");
+    if (get_driver == nullptr || get_driver(&driver) != 0) {
+        return std::string("the model library gives no driver setting (GetDriverSetting failed)");
+    }
+    if (driver.MinCopies < 1 || driver.MaxCopies < driver.MinCopies) {
+        return "the model file's copies range " + std::to_string(driver.MinCopies) + " to " +
+               std::to_string(driver.MaxCopies) + " is empty";
+    }
+    settings.min_copies = driver.MinCopies;
+    settings.max_copies = driver.MaxCopies;
+    const double mm_per_dot = driver.DefaultDPI > 0 ? 25.4 / driver.DefaultDPI : 25.4 / 300;
+
+    std::vector<PaperSize> sizes;
     for (const m3::PaperInfo& paper : papers) {
         settings.papers.push_back({std::string(m3::name_of(paper.Name)), paper.Code});
+        // The sheet in dots of the default resolution.
+        sizes.push_back({settings.papers.back().name, paper.Width * mm_per_dot, paper.Length * mm_per_dot});
     }
+    const std::vector<std::string> standard = standard_paper_names(sizes);
+    for (std::size_t i = 0; i < settings.papers.size(); ++i) settings.papers[i].standard_name = standard[i];
 
     m3::DeviceSetting counts{};
     auto get_counts = library.find<m3::GetDeviceSettingFn>("GetDeviceSetting");
     if (get_counts == nullptr || get_counts(&counts) != 0) {
         return std::string("the model library gives no device setting (GetDeviceSetting failed)");
     }
+    auto source = library.named_list("EnumSrcPaperInfo", counts.SrcPaperInfoNum);
     auto output = library.named_list("EnumOutputPaperInfo", counts.OutputPaperInfoNum);
     auto media = library.named_list("EnumMediaKindInfo", counts.MediaKindInfoNum);
     auto quality = library.named_list("EnumQualityInfo", counts.QualityInfoNum);
-    if (!output || !media || !quality) {
-        return std::string("the model library gives no output paper, media or quality list");
+    if (!source || !output || !media || !quality) {
+        return std::string("the model library gives no paper source, output paper, media or quality list");
     }
+    settings.source_papers = std::move(*source);
     settings.output_papers = std::move(*output);
     settings.media_kinds = std::move(*media);
     settings.qualities = std::move(*quality);
@@ -199,6 +221,16 @@ std::optional<NamedItem> find_item(const std::vector<NamedItem>& items, std::str
                 return item;
             }
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int16_t> find_paper_code(const ModelSettings& model, std::string_view wanted) {
+    for (const NamedItem& paper : model.papers) {
+        if (!paper.standard_name.empty() && host::equal_ignoring_ascii_case(paper.standard_name, wanted)) return paper.code;
+    }
+    for (const auto* list : {&model.papers, &model.output_papers, &model.source_papers}) {
+        if (auto item = find_item(*list, wanted)) return item->code;
     }
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the model file offers a job, asked of M3KVSPEC.DLL through the host as the driver
 // asks it: the default settings record and the named lists (papers, output papers, media
-// kinds, qualities) the options choose from.
+// kinds, qualities) the options choose from, and the copies range of its driver setting.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -17,16 +17,20 @@ namespace m3print {
 struct NamedItem {
     std::string name;
     std::int16_t code = 0;
+    std::string standard_name = {};  // papers of the paper table: the self-describing name
 };
 
 struct ModelSettings {
     m3::DriverDevmode defaults{};
-    std::vector<NamedItem> papers;
-    std::vector<NamedItem> output_papers;
+    std::vector<NamedItem> papers;         // the paper table: what a page is laid out for
+    std::vector<NamedItem> output_papers;  // the papers the printer holds
+    std::vector<NamedItem> source_papers;  // the same codes under the names the setup page shows
     std::vector<NamedItem> media_kinds;
     std::vector<NamedItem> qualities;
     // The colour-balance palette: red, green and blue offsets of each entry.
     std::vector<std::array<std::int8_t, 3>> palette;
+    int min_copies = 1;
+    int max_copies = 99;
 };
 
 // Loads the model library of the current host root; on failure, why.
@@ -36,5 +40,9 @@ std::variant<ModelSettings, std::string> load_model_settings();
 std::optional<NamedItem> find_item(const std::vector<NamedItem>& items, std::string_view wanted);
 // "name (code), ..." for messages.
 std::string list_items(const std::vector<NamedItem>& items);
+
+// One name space for every paper option: a name of any of the model's paper lists or a
+// paper's standard name (ASCII case ignored), or a paper code. The code, when known.
+std::optional<std::int16_t> find_paper_code(const ModelSettings& model, std::string_view wanted);
 
 }  // namespace m3print

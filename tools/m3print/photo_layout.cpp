@@ -21,25 +21,42 @@ printrun::Image24 crop(const printrun::Image24& image, std::int32_t x, std::int3
 
 }  // namespace
 
-// Clockwise: the source's left column becomes the top row.
-printrun::Image24 turn_quarter(const printrun::Image24& image) {
-    printrun::Image24 out{image.height, image.width,
+printrun::Image24 turn(const printrun::Image24& image, Turn way) {
+    const bool half = way == Turn::Half;
+    printrun::Image24 out{half ? image.width : image.height, half ? image.height : image.width,
                           std::vector<std::uint8_t>(static_cast<std::size_t>(image.width) * image.height * 3)};
     for (std::int32_t y = 0; y < image.height; ++y) {
         for (std::int32_t x = 0; x < image.width; ++x) {
             const std::uint8_t* src = image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * 3;
-            const std::int32_t ox = image.height - 1 - y;
-            const std::int32_t oy = x;
+            std::int32_t ox = 0;
+            std::int32_t oy = 0;
+            switch (way) {
+                case Turn::Clockwise:  // the left column becomes the top row
+                    ox = image.height - 1 - y;
+                    oy = x;
+                    break;
+                case Turn::Anticlockwise:  // the right column becomes the top row
+                    ox = y;
+                    oy = image.width - 1 - x;
+                    break;
+                case Turn::Half:
+                    ox = image.width - 1 - x;
+                    oy = image.height - 1 - y;
+                    break;
+            }
             std::memcpy(out.pixels.data() + (static_cast<std::size_t>(oy) * out.width + ox) * 3, src, 3);
         }
     }
     return out;
 }
 
-PlacedPhoto place_photo(printrun::Image24 photo, EngSize page, Placement placement) {
+PlacedPhoto place_photo(printrun::Image24 photo, EngSize page, Placement placement, bool reversed) {
     if (photo.width != photo.height && page.cx != page.cy &&
         is_landscape(photo.width, photo.height) != is_landscape(page.cx, page.cy)) {
-        photo = turn_quarter(photo);
+        photo = turn(photo, is_landscape(page.cx, page.cy) ? Turn::Anticlockwise : Turn::Clockwise);
+    }
+    if (reversed) {
+        photo = turn(photo, Turn::Half);
     }
     const std::int64_t pw = photo.width;
     const std::int64_t ph = photo.height;

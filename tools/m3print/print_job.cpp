@@ -15,6 +15,8 @@
 #include "photo_layout.h"
 #include "photo_scale.h"
 #include "picture_write.h"
+#include "printed_look.h"
+#include "standard_streams.h"
 #include "printrun/device_context.h"
 #include "stream_parser.h"
 #include "test_page.h"
@@ -87,6 +89,7 @@ std::optional<std::string> write_previews(const std::string& prefix, const std::
         if (!decoded) {
             return "page " + std::to_string(i + 1) + " cannot be decoded: " + decoded.message();
         }
+        m3::stream::show_as_printed(stream.pages[i], *decoded);
         const fs::path file = prefix + "-" + std::to_string(i + 1) + ".png";
         std::error_code ec;
         if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -102,15 +105,26 @@ std::optional<std::string> write_previews(const std::string& prefix, const std::
 int run(const std::vector<std::string>& args) {
     const auto started = std::chrono::steady_clock::now();
     ParseResult parsed = parse_options(args);
-    if (std::holds_alternative<UsageRequest>(parsed)) {
-        std::fputs(usage_text().c_str(), stdout);
+    if (auto* request = std::get_if<UsageRequest>(&parsed)) {
+        std::fputs(request->text.c_str(), stdout);
         return 0;
     }
     if (auto* error = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "m3print: %s\n%s", error->c_str(), usage_text().c_str());
+        std::fprintf(stderr, "m3print: %s\nRun m3print --help for the options.\n", error->c_str());
         return kUsage;
     }
     JobOptions& options = std::get<JobOptions>(parsed);
+    const bool to_stdout = !options.device && options.output == "-";
+    std::optional<SpooledInput> stdin_photo;
+    std::string stdin_title;
+    for (fs::path& photo : options.photos) {
+        if (photo != "-") continue;
+        auto spooled = SpooledInput::from_stdin();
+        if (auto* error = std::get_if<std::string>(&spooled)) return fail(kJobFailed, *error);
+        stdin_photo.emplace(std::move(std::get<SpooledInput>(spooled)));
+        if (&photo == &options.photos.front()) stdin_title = "standard input";
+        photo = stdin_photo->file();
+    }
     if (options.device && options.preview_prefix) {
         return fail(kUsage, "--preview-prefix needs the stream in a file: it cannot be combined with --device");
     }
@@ -134,6 +148,10 @@ int run(const std::vector<std::string>& args) {
     auto model = load_model_settings();
     if (auto* error = std::get_if<std::string>(&model)) {
         return fail(kJobFailed, *error);
+    }
+    if (options.list) {
+        std::fputs(model_listing(std::get<ModelSettings>(model)).c_str(), stdout);
+        return 0;
     }
     auto applied = apply_settings(options, std::get<ModelSettings>(model));
     if (auto* error = std::get_if<std::string>(&applied)) {
@@ -162,18 +180,20 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     const m3::DriverDevmode used = dc.session().devmode().as<m3::DriverDevmode>();
-    const Placement placement = used.Private.AspectRatio == 0 ? Placement::Stretch
-                                : used.Private.Frame == 0     ? Placement::Fill
-                                                              : Placement::Fit;
+    const Placement placement = options.scaling                 ? *options.scaling
+                                : used.Private.AspectRatio == 0 ? Placement::Stretch
+                                : used.Private.Frame == 0       ? Placement::Fill
+                                                                : Placement::Fit;
 
     std::optional<OutputFile> output;
-    if (!options.device) {
+    if (!options.device && !to_stdout) {
         output.emplace(options.output);
         if (auto error = output->open()) return fail(kJobFailed, *error);
     }
 
     const std::string title =
-        !options.title.empty() ? options.title
+        !options.title.empty()   ? options.title
+        : !stdin_title.empty()   ? stdin_title
         : options.photos.empty() ? std::string("Test page")
                                  : options.photos.front().filename().string();
     if (auto status = dc.start_doc(std::u16string(title.begin(), title.end())); !status) {
@@ -217,7 +237,7 @@ int run(const std::vector<std::string>& args) {
                 if (!loaded) return abandon(loaded.message());
                 photo = std::move(*loaded);
             }
-            PlacedPhoto placed = place_photo(std::move(photo), page, placement);
+            PlacedPhoto placed = place_photo(std::move(photo), page, placement, is_reversed(options.orientation));
             placed.image = shrink_to(std::move(placed.image), placed.target.right - placed.target.left,
                                      placed.target.bottom - placed.target.top);
             if (auto status = dc.draw_image(placed.image, placed.target); !status) {
@@ -232,7 +252,16 @@ int run(const std::vector<std::string>& args) {
 
     std::optional<std::uintmax_t> bytes_delivered;
     std::string destination;
-    if (output) {
+    if (to_stdout) {
+        auto bytes = read_bytes(root->port_file());
+        if (!bytes) return fail(kJobFailed, "the printer's port received nothing");
+        if (auto error = write_stdout(*bytes)) return fail(kJobFailed, *error);
+        bytes_delivered = bytes->size();
+        destination = "standard output";
+        if (options.preview_prefix) {
+            if (auto error = write_previews(*options.preview_prefix, *bytes)) return fail(kJobFailed, *error);
+        }
+    } else if (output) {
         auto bytes = read_bytes(root->port_file());
         if (!bytes) return fail(kJobFailed, "the printer's port received nothing");
         if (auto error = output->commit(*bytes)) return fail(kJobFailed, *error);
@@ -249,7 +278,8 @@ int run(const std::vector<std::string>& args) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string bytes_text = bytes_delivered ? std::to_string(*bytes_delivered) + " bytes" : "the job";
-    std::printf("m3print: %zu page%s, %s to %s in %.2f s\n", page_count, page_count == 1 ? "" : "s",
+    // With the stream on standard output the report goes to standard error.
+    std::fprintf(to_stdout ? stderr : stdout, "m3print: %zu page%s, %s to %s in %.2f s\n", page_count, page_count == 1 ? "" : "s",
                 bytes_text.c_str(), destination.c_str(), seconds);
     return 0;
 }

@@ -8,16 +8,15 @@
 #include "host/paths.h"
 #include "spec_dump.h"
 #include "staged_library.h"
+#include "tool_cli.h"
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: m3specdump [--root DIR] LIBRARY
-
-Loads a model specification library (for example M3KVSPEC.DLL) through the host
+constexpr const char* kDescription = R"(Loads a model specification library (for example M3KVSPEC.DLL) through the host
 loader and prints every record and list it answers: names, codes, and paper
-geometry in dots and in millimetres.
+geometry in dots and in millimetres.)";
 
-LIBRARY is either
+constexpr const char* kFooter = R"(LIBRARY is either
   a host path, such as build/modules/M3KVSPEC.DLL: the library and the model file
   beside it (the library's name with ".ini", letter case ignored, for example
   modelspec/M3KVSPEC.ini next to a copy of the library) are copied into a temporary
@@ -28,32 +27,23 @@ LIBRARY is either
 
 Every query of a library without a model file answers -1 with its built-in
 defaults; the exit status is 0 when every query succeeded, 1 when any failed and
-2 when the library could not be loaded.
+2 when the library could not be loaded or the arguments are wrong.
 )";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string library;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (arg == "--root" && i + 1 < argc) {
-            host::set_root_directory(argv[++i]);
-        } else if (library.empty() && !arg.starts_with("--")) {
-            library = arg;
-        } else {
-            std::cerr << kUsage;
-            return 2;
-        }
-    }
-    if (library.empty()) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    m3cli::ToolApp tool("m3specdump", kDescription);
+    CLI::App& app = tool.app();
+    app.footer(kFooter);
+    app.add_option("library", library, "the specification library, a host path or a drive path")
+        ->type_name("LIBRARY")
+        ->required();
+    app.add_option_function<std::string>("--root", [](const std::string& v) { host::set_root_directory(v); },
+                                         "host root for a drive path ($M3_ROOT, else the build's root image)")
+        ->type_name("DIR");
+    if (auto stop = tool.parse(argc, argv)) return stop->status;
 
     std::string error;
     auto staged = m3::specdump::StagedLibrary::open(library, error);

@@ -4,24 +4,25 @@
 //
 // STREAM-FILE "-" reads the stream from standard input.
 // Lists every page's job-language lines, TIFF entries, image extent and page end, then
-// every fault with its byte offset. With --png-prefix each page's image is decoded to
-// PREFIX-<page>.png (pages counted from 1). --quiet prints only the faults and the
-// result. Exit status: 0 for a sound stream, 1 when it has faults, 2 when the file
-// cannot be read, a PNG cannot be written or the arguments are wrong.
+// every fault and note in offset order. With --png-prefix each page's image is decoded,
+// as the printer prints it, to PREFIX-<page>.png (pages counted from 1). --quiet prints
+// nothing for a sound stream without notes, else only the faults, notes and result.
+// Exit status: 0 for a sound stream, 1 when it has faults, 2 when the file cannot be
+// read, a PNG cannot be written or the arguments are wrong.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "page_image.h"
 #include "picture_write.h"
+#include "printed_look.h"
+#include "stream_input.h"
 #include "stream_listing.h"
 #include "stream_parser.h"
+#include "tool_cli.h"
 
 namespace fs = std::filesystem;
 
@@ -32,32 +33,15 @@ constexpr int kFaults = 1;
 constexpr int kUsage = 2;
 
 struct Options {
-    fs::path input;
+    std::string input;
     std::optional<std::string> png_prefix;
     bool quiet = false;
 };
 
-int usage_error(const std::string& message) {
-    std::fprintf(stderr, "m3inspect: %s\nusage: m3inspect [--quiet] [--png-prefix PREFIX] STREAM-FILE\n",
-                 message.c_str());
-    return kUsage;
-}
-
-std::optional<std::vector<std::uint8_t>> read_file(const fs::path& file) {
-    if (file == "-") {
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) return std::nullopt;
-        return bytes;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
-// Decodes every page; false when a PNG could not be written.
-bool write_pages(const m3::stream::Stream& stream, std::span<const std::uint8_t> bytes, const std::string& prefix) {
+// Decodes every page as the printer prints it; false when a PNG could not be written.
+// `report` is false when the written files are not to be listed.
+bool write_pages(const m3::stream::Stream& stream, std::span<const std::uint8_t> bytes, const std::string& prefix,
+                 bool report) {
     const fs::path parent = fs::path(prefix).parent_path();
     std::error_code ec;
     if (!parent.empty()) fs::create_directories(parent, ec);
@@ -69,13 +53,14 @@ bool write_pages(const m3::stream::Stream& stream, std::span<const std::uint8_t>
             std::printf("page %zu: no PNG: %s\n", n + 1, decoded.message().c_str());
             continue;
         }
-        const picture::RgbImage& image = *decoded;
+        picture::RgbImage& image = *decoded;
+        m3::stream::show_as_printed(stream.pages[n], image);
         if (auto status = picture::write_png(file, image); !status) {
             std::fprintf(stderr, "m3inspect: %s\n", status.message().c_str());
             ok = false;
             continue;
         }
-        std::printf("page %zu: wrote %s (%d x %d)\n", n + 1, file.c_str(), image.width, image.height);
+        if (report) std::printf("page %zu: wrote %s (%d x %d)\n", n + 1, file.c_str(), image.width, image.height);
     }
     return ok;
 }
@@ -84,37 +69,36 @@ bool write_pages(const m3::stream::Stream& stream, std::span<const std::uint8_t>
 
 int main(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--png-prefix" && i + 1 < argc) {
-            options.png_prefix = argv[++i];
-        } else if (arg == "--quiet") {
-            options.quiet = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::printf("usage: m3inspect [--quiet] [--png-prefix PREFIX] STREAM-FILE\n");
-            return kSound;
-        } else if ((arg == "-" || !arg.starts_with("-")) && options.input.empty()) {
-            options.input = argv[i];
-        } else {
-            return usage_error("unknown or incomplete argument '" + std::string(arg) + "'");
-        }
-    }
-    if (options.input.empty()) return usage_error("no stream file given");
-    if (options.png_prefix && options.png_prefix->empty()) return usage_error("empty --png-prefix");
+    m3cli::ToolApp tool("m3inspect", "Checks a printer job stream and lists it readably.\n"
+                                     "Exit status: 0 for a sound stream, 1 when it has faults, 2 when the file cannot be "
+                                     "read, a PNG cannot be written or the arguments are wrong.");
+    CLI::App& app = tool.app();
+    app.add_option("stream", options.input, "the job stream file; - reads standard input")
+        ->type_name("STREAM-FILE")
+        ->required();
+    app.add_flag("-q,--quiet", options.quiet,
+                 "print nothing for a sound stream without notes; else only its faults and notes and the result");
+    app.add_option("--png-prefix", options.png_prefix, "decode each page, as printed, to PREFIX-<page>.png")
+        ->type_name("PREFIX")
+        ->check([](const std::string& v) { return v.empty() ? std::string("needs a prefix") : std::string(); });
+    if (auto stop = tool.parse(argc, argv)) return stop->status;
 
-    const auto bytes = read_file(options.input);
-    if (!bytes) {
-        std::fprintf(stderr, "m3inspect: cannot read %s\n", options.input.string().c_str());
+    auto read = m3::stream::read_stream_input(options.input);
+    if (auto* error = std::get_if<std::string>(&read)) {
+        std::fprintf(stderr, "m3inspect: %s\n", error->c_str());
         return kUsage;
     }
-    const m3::stream::Stream stream = m3::stream::parse_stream(*bytes);
-    if (options.quiet) {
-        std::printf("%s", m3::stream::list_diagnostics(stream).c_str());
-        std::printf("%s: %zu pages, %zu faults\n", options.input.string().c_str(), stream.pages.size(),
-                    stream.fault_count());
-    } else {
+    const std::vector<std::uint8_t>& bytes = std::get<std::vector<std::uint8_t>>(read);
+    const m3::stream::Stream stream = m3::stream::parse_stream(bytes);
+    const std::string name = options.input == "-" ? std::string("standard input") : options.input;
+    // Quiet: silent when there is nothing to say.
+    const bool report = !options.quiet || !stream.diagnostics.empty() || stream.truncated_diagnostics;
+    if (!options.quiet) {
         std::printf("%s", m3::stream::list_stream(stream).c_str());
+    } else if (report) {
+        std::printf("%s", m3::stream::list_diagnostics(stream).c_str());
+        std::printf("%s: %zu pages, %zu faults\n", name.c_str(), stream.pages.size(), stream.fault_count());
     }
-    if (options.png_prefix && !write_pages(stream, *bytes, *options.png_prefix)) return kUsage;
+    if (options.png_prefix && !write_pages(stream, bytes, *options.png_prefix, report)) return kUsage;
     return stream.ok() ? kSound : kFaults;
 }

@@ -91,7 +91,12 @@ void list_image(std::string& out, const Page& page) {
 
 std::string list_diagnostics(const Stream& stream) {
     std::string out;
-    for (const Diagnostic& d : stream.diagnostics) {
+    // The parser finds some faults only after it has read past them (a page end's count
+    // once the image is measured); the list reads in stream order.
+    std::vector<Diagnostic> sorted = stream.diagnostics;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) { return a.offset < b.offset; });
+    for (const Diagnostic& d : sorted) {
         out += format("  offset %zu: %s: ", d.offset, d.severity == Severity::Fault ? "fault" : "note") + d.message +
                "\n";
     }
