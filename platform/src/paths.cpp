@@ -142,21 +142,28 @@ std::optional<fs::path> to_host_path(std::u16string_view drive_path) {
     }
 
     // A symbolic link inside the root must not lead out of it.
-    std::error_code ec;
-    const fs::path real_root = fs::weakly_canonical(root, ec);
-    const fs::path real = fs::weakly_canonical(result, ec);
-    if (ec || !inside(real_root, real)) {
+    if (!stays_inside(root, result)) {
         set_last_error(kErrorAccessDenied);
         return std::nullopt;
     }
     return result;
 }
 
+bool stays_inside(const fs::path& root, const fs::path& host_path) {
+    std::error_code ec;
+    const fs::path real_root = fs::weakly_canonical(root, ec);
+    if (ec) {
+        return false;
+    }
+    const fs::path real = fs::weakly_canonical(host_path, ec);
+    return !ec && inside(real_root, real);
+}
+
 std::optional<std::u16string> to_drive_path(const fs::path& host_path) {
     std::error_code ec;
     const fs::path real_root = fs::weakly_canonical(root_directory(), ec);
     const fs::path real = fs::weakly_canonical(host_path, ec);
-    if (ec || !inside(real_root, real)) {
+    if (ec || !stays_inside(real_root, real)) {
         return std::nullopt;
     }
     const fs::path relative = real.lexically_relative(real_root);

@@ -49,6 +49,7 @@ std::string usage_text() {
     return "usage: m3print [options] PHOTO... | --test-page\n"
            "  --output FILE          job stream file (default out/print.prn)\n"
            "  --device PATH          send the job to this device node instead\n"
+           "  --write-timeout SECONDS  fail when the device takes no bytes this long (default 60)\n"
            "  --preview-prefix P     also write each page as received to P-<page>.png\n"
            "  --root DIR             host root holding the driver (default: $M3_ROOT or the build's)\n"
            "  --title TEXT           document title (default: the first file's name)\n"
@@ -114,6 +115,16 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             else if (*v == "landscape") options.orientation = Orientation::Landscape;
             else if (*v == "auto") options.orientation = Orientation::Auto;
             else return "option --orientation: unknown value \"" + *v + "\" (portrait, landscape or auto)";
+        } else if (arg == "--write-timeout") {
+            auto v = value();
+            if (!v) {
+                return missing();
+            }
+            auto n = parse_int(*v);
+            if (!n || *n < 1 || *n > 86400) {
+                return "option --write-timeout: \"" + *v + "\" is not a number of seconds from 1 to 86400";
+            }
+            options.write_timeout = std::chrono::seconds(*n);
         } else if (arg == "--copies") {
             auto v = value();
             if (!v) {

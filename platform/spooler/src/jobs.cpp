@@ -268,6 +268,7 @@ std::uint32_t start_doc_printer(PrinterHandle handle, const DocInfo& doc) {
     }
     auto job = std::make_shared<Job>();
     job->output_file = doc.output_file;
+    job->info.printer_name = p->name;
     // A printer that prints directly (and is online) takes the bytes at its port as they
     // are written: no job file, and a port that cannot be opened fails the start.
     const bool direct = (p->attributes & kAttributeDirect) != 0 && (p->attributes & kAttributeWorkOffline) == 0;
