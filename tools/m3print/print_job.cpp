@@ -250,7 +250,7 @@ int run(const std::vector<std::string>& args) {
         }
     }
     if (auto status = dc.end_doc(); !status) {
-        return delivery_failure("the job was not delivered: " + status.message());
+        return delivery_failure(to_device ? status.message() : "the job was not delivered: " + status.message());
     }
 
     std::optional<std::uintmax_t> bytes_delivered;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/paths.h"
+#include "output_target.h"
 #include "signal_cleanup.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +66,36 @@ std::optional<std::string> check_text_file(const fs::path& file) {
     return std::nullopt;
 }
 
+// A plain copy, so that a failure gives its own reason (a full disk is not an I/O error).
+std::optional<int> copy_plain(const fs::path& from, const fs::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    std::optional<int> failure;
+    char piece[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = errno;
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n && !failure;) {
+            const ssize_t w = ::write(out, piece + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) failure = w < 0 ? errno : EIO;
+            else done += w;
+        }
+        if (failure) break;
+    }
+    if (::close(out) != 0 && !failure) failure = errno;
+    ::close(in);
+    return failure;
+}
+
 bool is_model_file(const fs::path& file) {
     std::string ext = file.extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -95,16 +126,17 @@ std::optional<std::string> copy_drivers(const fs::path& source_root, const fs::p
             if (is_model_file(entry)) {
                 if (auto error = check_text_file(entry)) return error;
             }
-            fs::copy_file(entry, target, fs::copy_options::overwrite_existing, ec);
+            if (const auto error = copy_plain(entry, target)) ec = std::error_code(*error, std::generic_category());
         } else {
             return "host root " + source_root.string() + ": " + entry.string() + " is not a regular file; refused";
         }
         if (ec) {
-            return "cannot copy " + entry.string() + " into the working root: " + ec.message();
+            return "cannot copy " + entry.string() + " into the working root " + to.string() + ": " +
+                   failure_reason(ec.value());
         }
     }
     if (ec) {
-        return "cannot read the driver directory " + from.string() + ": " + ec.message();
+        return "cannot read the driver directory " + from.string() + ": " + failure_reason(ec.value());
     }
     return std::nullopt;
 }
@@ -126,7 +158,7 @@ std::variant<std::unique_ptr<WorkingRoot>, std::string> WorkingRoot::create(cons
     remove_abandoned_roots(temp);
     std::string pattern = (temp / (std::string(kRootPrefix) + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
-        return "cannot make a working folder in " + temp.string() + ": " + std::strerror(errno);
+        return "cannot make a working folder in " + temp.string() + ": " + failure_reason(errno);
     }
     std::unique_ptr<WorkingRoot> root(new WorkingRoot(pattern));
     remove_on_signal(root->path_);
@@ -135,12 +167,12 @@ std::variant<std::unique_ptr<WorkingRoot>, std::string> WorkingRoot::create(cons
         std::ofstream owner(root->path_ / kOwnerFile);
         owner << ::getpid() << ' ' << process_start(::getpid()).value_or(0) << '\n';
         if (!owner.flush()) {
-            return "cannot write in the working root " + root->path_.string() + ": " + std::strerror(errno);
+            return "cannot write in the working root " + root->path_.string() + ": " + failure_reason(errno);
         }
     }
     fs::create_directories(root->path_ / kDriverFolder, ec);
     if (ec) {
-        return "cannot prepare the working root " + root->path_.string() + ": " + ec.message();
+        return "cannot prepare the working root " + root->path_.string() + ": " + failure_reason(ec.value());
     }
     if (auto error = copy_drivers(source_root, drivers, root->path_ / kDriverFolder)) {
         return *error;
@@ -151,13 +183,13 @@ std::variant<std::unique_ptr<WorkingRoot>, std::string> WorkingRoot::create(cons
     } else {
         port = root->port_pipe();
         if (::mkfifo(port.c_str(), 0600) != 0) {
-            return "cannot make the printer's port " + port.string() + ": " + std::strerror(errno);
+            return "cannot make the printer's port " + port.string() + ": " + failure_reason(errno);
         }
     }
     std::ofstream ini(root->path_ / kSpoolFolder / "printers.ini", std::ios::binary);
     ini << printers_ini(port, write_timeout);
     if (!ini.flush()) {
-        return "cannot write printers.ini in " + root->path_.string() + ": " + std::strerror(errno);
+        return "cannot write printers.ini in " + root->path_.string() + ": " + failure_reason(errno);
     }
     return root;
 }
