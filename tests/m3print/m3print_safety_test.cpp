@@ -108,7 +108,7 @@ public:
     }
 
     // A reader on a pipe: one that reads everything, one that reads `limit` bytes and
-    // goes, or one that holds the pipe open and never reads.
+    // goes, or one that holds the pipe open and never reads (with no writer of its own).
     enum class Reader { All, Some, Never };
     void start_reader(const std::string& name, Reader kind, std::size_t limit = 0) {
         reader_path_ = path(name);
@@ -116,8 +116,12 @@ public:
             held_fd_ = ::open(reader_path_.c_str(), O_RDONLY | O_NONBLOCK);
             return;
         }
-        reader_ = std::thread([this, kind, limit] {
-            const int fd = ::open(reader_path_.c_str(), O_RDONLY);
+        // Opened here, with a write end of the test's own, so the reader never waits in
+        // open and sees the end only once the test lets go of it.
+        const int fd = ::open(reader_path_.c_str(), O_RDONLY | O_NONBLOCK);
+        held_fd_ = ::open(reader_path_.c_str(), O_WRONLY | O_NONBLOCK);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        reader_ = std::thread([this, fd, kind, limit] {
             char buffer[4096];
             for (;;) {
                 const std::size_t want = kind == Reader::Some ? std::min(sizeof buffer, limit - received_.size())
@@ -131,15 +135,11 @@ public:
             ::close(fd);
         });
     }
-    // What the reader took; it is released first should the job never have opened the pipe.
+    // What the reader took, once the job is over.
     const std::string& release_reader() {
-        if (reader_.joinable()) {
-            const int writer = ::open(reader_path_.c_str(), O_WRONLY | O_NONBLOCK);
-            reader_.join();
-            if (writer >= 0) ::close(writer);
-        }
         if (held_fd_ >= 0) ::close(held_fd_);
         held_fd_ = -1;
+        if (reader_.joinable()) reader_.join();
         return received_;
     }
 
