@@ -113,13 +113,13 @@ public:
     void start_reader(const std::string& name, Reader kind, std::size_t limit = 0) {
         reader_path_ = path(name);
         if (kind == Reader::Never) {
-            held_fd_ = ::open(reader_path_.c_str(), O_RDONLY | O_NONBLOCK);
+            held_fd_ = ::open(reader_path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             return;
         }
         // Opened here, with a write end of the test's own, so the reader never waits in
         // open and sees the end only once the test lets go of it.
-        const int fd = ::open(reader_path_.c_str(), O_RDONLY | O_NONBLOCK);
-        held_fd_ = ::open(reader_path_.c_str(), O_WRONLY | O_NONBLOCK);
+        const int fd = ::open(reader_path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        held_fd_ = ::open(reader_path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         reader_ = std::thread([this, fd, kind, limit] {
             char buffer[4096];
