@@ -51,6 +51,46 @@ bool inside(const fs::path& root, const fs::path& p) {
     return true;
 }
 
+constexpr int kMaxLinks = 40;
+
+// The path with every symbolic link along it resolved, dangling ones too (a link to a
+// file that does not exist yet still leads where a write would go); nullopt for a loop.
+std::optional<fs::path> resolve_links(const fs::path& path, int& links) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    fs::path out = absolute.root_path();
+    for (const fs::path& part : absolute.relative_path()) {
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            out = out.parent_path();
+            continue;
+        }
+        const fs::path next = out / part;
+        if (!fs::is_symlink(fs::symlink_status(next, ec))) {
+            out = next;
+            continue;
+        }
+        if (++links > kMaxLinks) {
+            return std::nullopt;
+        }
+        const fs::path target = fs::read_symlink(next, ec);
+        if (ec) {
+            return std::nullopt;
+        }
+        auto resolved = resolve_links(target.is_absolute() ? target : out / target, links);
+        if (!resolved) {
+            return std::nullopt;
+        }
+        out = *resolved;
+    }
+    return out;
+}
+
 }  // namespace
 
 fs::path root_directory() {
@@ -150,13 +190,11 @@ std::optional<fs::path> to_host_path(std::u16string_view drive_path) {
 }
 
 bool stays_inside(const fs::path& root, const fs::path& host_path) {
-    std::error_code ec;
-    const fs::path real_root = fs::weakly_canonical(root, ec);
-    if (ec) {
-        return false;
-    }
-    const fs::path real = fs::weakly_canonical(host_path, ec);
-    return !ec && inside(real_root, real);
+    int links = 0;
+    const auto real_root = resolve_links(root, links);
+    links = 0;
+    const auto real = resolve_links(host_path, links);
+    return real_root && real && inside(*real_root, *real);
 }
 
 std::optional<std::u16string> to_drive_path(const fs::path& host_path) {

@@ -71,6 +71,27 @@ TEST(Paths, LinksOutOfTheRootAreRefused) {
     EXPECT_FALSE(host::read_file(u"C:\\etc\\passwd").has_value());
 }
 
+// The rule on host paths that the tools apply to a whole root before they copy it.
+TEST(Paths, StaysInsideResolvesEveryLink) {
+    m3test::TempRoot root;
+    const fs::path c = root.path() / "C";
+    fs::create_directories(c / "dir");
+    fs::create_directories(root.path().parent_path() / "sibling-of-root");
+    fs::create_symlink("/etc", c / "etc");
+    fs::create_symlink("dir", c / "inner");
+    fs::create_symlink("../../" + root.path().filename().string() + "x", c / "prefix");
+    struct Case {
+        fs::path path;
+        bool inside;
+    };
+    for (const Case& k : {Case{c / "dir", true}, Case{c / "inner" / "missing.ini", true}, Case{c / "new", true},
+                          Case{c / "etc", false}, Case{c / "etc" / "passwd", false},
+                          Case{c / ".." / ".." / "sibling-of-root", false}, Case{c / "prefix", false}}) {
+        EXPECT_EQ(host::stays_inside(root.path(), k.path), k.inside) << k.path;
+    }
+    fs::remove_all(root.path().parent_path() / "sibling-of-root");
+}
+
 TEST(Paths, WriteReplacesWholeFilesAndReadReturnsThem) {
     m3test::TempRoot root;
     fs::create_directories(root.path() / "C" / "out");

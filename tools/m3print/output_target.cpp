@@ -121,11 +121,16 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::create(const 
     std::string partial = (folder / ("." + target.filename().string() + ".partial-XXXXXX")).string();
     // mkostemp creates with O_EXCL under a fresh random name: no link is followed, no
     // other job's partial file is shared.
-    const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
+    int fd = -1;
+    int error = 0;
+    make_removed_on_signal([&]() -> std::optional<fs::path> {
+        fd = ::mkostemp(partial.data(), O_CLOEXEC);
+        error = errno;
+        return fd >= 0 ? std::optional<fs::path>(partial) : std::nullopt;
+    });
     if (fd < 0) {
-        return "cannot write " + target.string() + ": " + failure_reason(errno);
+        return "cannot write " + target.string() + ": " + failure_reason(error);
     }
-    remove_on_signal(partial);
     struct stat st {};
     unsigned mode = 0;
     if (::stat(target.c_str(), &st) == 0) {

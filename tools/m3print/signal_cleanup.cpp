@@ -64,6 +64,13 @@ void remove_on_signal(const fs::path& path) {
     g_paths.push_back(path);
 }
 
+std::optional<fs::path> make_removed_on_signal(const std::function<std::optional<fs::path>()>& make) {
+    std::lock_guard lock(g_mutex);
+    auto made = make();
+    if (made) g_paths.push_back(*made);
+    return made;
+}
+
 void forget_on_signal(const fs::path& path) {
     std::lock_guard lock(g_mutex);
     std::erase(g_paths, path);

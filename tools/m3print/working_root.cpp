@@ -157,11 +157,16 @@ std::variant<std::unique_ptr<WorkingRoot>, std::string> WorkingRoot::create(cons
     }
     remove_abandoned_roots(temp);
     std::string pattern = (temp / (std::string(kRootPrefix) + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return "cannot make a working folder in " + temp.string() + ": " + failure_reason(errno);
+    int error = 0;
+    const auto made = make_removed_on_signal([&]() -> std::optional<fs::path> {
+        const char* dir = mkdtemp(pattern.data());
+        error = errno;
+        return dir != nullptr ? std::optional<fs::path>(dir) : std::nullopt;
+    });
+    if (!made) {
+        return "cannot make a working folder in " + temp.string() + ": " + failure_reason(error);
     }
-    std::unique_ptr<WorkingRoot> root(new WorkingRoot(pattern));
-    remove_on_signal(root->path_);
+    std::unique_ptr<WorkingRoot> root(new WorkingRoot(*made));
     {
         // Who made the root, so that a later run can tell when it was abandoned.
         std::ofstream owner(root->path_ / kOwnerFile);
