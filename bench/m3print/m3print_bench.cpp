@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,13 +61,18 @@ ChildRun run_child(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // fork, not posix_spawn: a child that shares the benchmark's memory until exec would
+    // report the benchmark's own peak (it made a 36 MB picture) as its own.
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
     ChildRun run;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, 1);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (pid > 0) {
         int status = 0;
         struct rusage usage {};
         if (::wait4(pid, &status, 0, &usage) == pid) {
@@ -77,7 +81,6 @@ ChildRun run_child(const std::vector<std::string>& args) {
         }
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
     return run;
 }
 

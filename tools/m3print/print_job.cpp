@@ -46,6 +46,8 @@ std::variant<printrun::Image24, std::string> load_photo(const fs::path& file, st
     }
     auto read = bandharness::read_picture(file);
     if (auto* error = std::get_if<bandharness::PictureError>(&read)) {
+        // The picture library names the file in some of its messages already.
+        if (error->message.find(file.string()) != std::string::npos) return error->message;
         return file.string() + ": " + error->message;
     }
     auto& picture = std::get<bandharness::RgbPicture>(read);
