@@ -162,6 +162,7 @@ struct Hostile {
     std::vector<std::string> message;  // all must be in stderr
     std::set<std::string> may_change;  // the intended output, by name in the scene
     std::function<void(Scene&)> check = [](Scene&) {};
+    bool unprivileged = false;  // run as an ordinary user, so that permissions hold
 };
 
 std::vector<std::string> test_page(std::vector<std::string> more) {
@@ -260,6 +261,19 @@ const Hostile kHostile[] = {
     {"DeviceMissing", false, [](Scene&) { return test_page({"--device", "lp9"}); }, 1, {"lp9", "no such device"}, {}},
     {"DeviceIsARegularFile", false, [](Scene&) { return test_page({"--device", "victim"}); }, 1,
      {"victim", "not a character device or pipe"}, {}},
+    {"DevicePermissionDenied", false,
+     [](Scene& s) {
+         ::mkfifo(s.path("lp0").c_str(), 0600);
+         fs::permissions(s.path("lp0"), fs::perms::owner_read);
+         s.start_reader("lp0", Scene::Reader::All);
+         return test_page({"--device", "lp0"});
+     },
+     1, {"lp0", "permission denied"}, {},
+     [](Scene& s) {
+         EXPECT_EQ(s.release_reader(), "");
+         expect_fifo(s, "lp0");
+     },
+     true},
     {"DeviceWithoutAReader", false,
      [](Scene& s) {
          ::mkfifo(s.path("lp0").c_str(), 0600);
@@ -327,7 +341,12 @@ TEST_P(Hostile_, IsRefusedOrHandledAndTouchesNothingElse) {
         args.insert(args.begin(), {"--root", M3PRINT_ROOT});
     }
     const auto before = snapshot(scene.dir(), c.may_change);
-    const m3test::ProgramResult r = scene.program().run(args);
+    auto program = scene.program();
+    if (c.unprivileged && is_root()) {
+        program.run_as(65534, 65534);
+        fs::permissions(scene.tmp(), fs::perms::all);
+    }
+    const m3test::ProgramResult r = program.run(args);
     EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal;
     EXPECT_EQ(r.exit_status, c.status) << r.err;
     const std::string said = r.err + r.out;
@@ -360,6 +379,26 @@ TEST(M3PrintSafety, AFullTemporaryFolderSaysTheDiskIsFull) {
     EXPECT_TRUE(fs::is_empty(scene.tmp()));
     EXPECT_FALSE(fs::exists(scene.path("out.prn")));
     ::umount(scene.tmp().c_str());
+}
+
+// The output's disk fills up while the stream is written: the job fails naming the file,
+// and neither a partial file nor a half stream stays.
+TEST(M3PrintSafety, AFullOutputDiskFailsTheJobAndLeavesNothing) {
+    if (!is_root()) GTEST_SKIP() << "needs root to mount a small file system";
+    Scene scene("FullOutput");
+    const fs::path small = scene.path("small");
+    fs::create_directories(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    }
+    const m3test::ProgramResult r =
+        scene.program().run({"--root", M3PRINT_ROOT, "--test-page", "--output", "small/out.prn"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("small/out.prn"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the disk is full"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(small));
+    EXPECT_TRUE(fs::is_empty(scene.tmp()));
+    ::umount(small.c_str());
 }
 
 // Waits until `ready` holds or a few seconds passed.

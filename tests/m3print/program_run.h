@@ -28,12 +28,19 @@ public:
         int run = 0;
     };
     Started start(const std::vector<std::string>& args);
+    // Later runs as this user and group (the test must be root).
+    void run_as(uid_t user, gid_t group) {
+        user_ = user;
+        group_ = group;
+    }
     ProgramResult wait(Started started) const;
     ProgramResult run(const std::vector<std::string>& args) { return wait(start(args)); }
 
 private:
     std::filesystem::path program_, cwd_, tmpdir_, logs_;
     int runs_ = 0;
+    uid_t user_ = static_cast<uid_t>(-1);
+    gid_t group_ = static_cast<gid_t>(-1);
 };
 
 std::string read_file_text(const std::filesystem::path& file);
