@@ -401,6 +401,22 @@ TEST(M3PrintSafety, AFullOutputDiskFailsTheJobAndLeavesNothing) {
     ::umount(small.c_str());
 }
 
+// "-" puts the stream on standard output (here a file the caller made), the summary on
+// standard error; previews need a file of their own.
+TEST(M3PrintSafety, TheStreamOnStandardOutput) {
+    Scene scene("Stdout");
+    auto program = scene.program();
+    const auto r = program.run({"--root", M3PRINT_ROOT, "--test-page", "--output", "-"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(sound_stream(r.out));
+    EXPECT_NE(r.err.find("to standard output"), std::string::npos) << r.err;
+    const auto with_preview =
+        program.run({"--root", M3PRINT_ROOT, "--test-page", "--output", "-", "--preview-prefix", "page"});
+    EXPECT_EQ(with_preview.exit_status, 2) << with_preview.err;
+    EXPECT_NE(with_preview.err.find("standard output"), std::string::npos) << with_preview.err;
+    EXPECT_TRUE(fs::is_empty(scene.tmp()));
+}
+
 // Waits until `ready` holds or a few seconds passed.
 bool wait_for(const std::function<bool()>& ready) {
     for (int i = 0; i < 5000; ++i) {

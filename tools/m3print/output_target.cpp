@@ -66,7 +66,17 @@ std::variant<OutputPlan, std::string> plan_output(const fs::path& output, bool d
                                                   std::span<const fs::path> photos) {
     if (device) {
         if (auto error = check_device(output, photos)) return *error;
-        return OutputPlan{OutputPlan::Kind::Device, output};
+        return OutputPlan{OutputPlan::Kind::Device, output, output.string()};
+    }
+    if (output == kStandardOutputName) {
+        struct stat st {};
+        if (::fstat(STDOUT_FILENO, &st) != 0) return "cannot write the stream to standard output: it is closed";
+        if (auto same = same_as_photo("standard output", st, photos)) return *same;
+        if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+            return OutputPlan{OutputPlan::Kind::Device, "/proc/self/fd/1", "standard output"};
+        }
+        if (S_ISDIR(st.st_mode)) return "cannot write the stream to standard output: it is a folder";
+        return OutputPlan{OutputPlan::Kind::StandardOutput, {}, "standard output"};
     }
     const std::string named = "cannot write " + output.string() + ": ";
     struct stat lst {};
@@ -83,10 +93,10 @@ std::variant<OutputPlan, std::string> plan_output(const fs::path& output, bool d
         if (auto same = same_as_photo(output, st, photos)) return *same;
         if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
             if (auto error = check_device(target, photos)) return "cannot write " + *error;
-            return OutputPlan{OutputPlan::Kind::Device, target};
+            return OutputPlan{OutputPlan::Kind::Device, target, output.string()};
         }
         if (!S_ISREG(st.st_mode)) return named + "not a regular file, character device or pipe";
-        return OutputPlan{OutputPlan::Kind::File, target};
+        return OutputPlan{OutputPlan::Kind::File, target, output.string()};
     } else if (errno != ENOENT) {
         return named + failure_reason(errno);
     }
@@ -99,7 +109,7 @@ std::variant<OutputPlan, std::string> plan_output(const fs::path& output, bool d
     } else if (!fs::is_directory(folder, ec)) {
         return named + folder.string() + " is not a folder";
     }
-    return OutputPlan{OutputPlan::Kind::File, target};
+    return OutputPlan{OutputPlan::Kind::File, target, output.string()};
 }
 
 std::optional<std::string> check_preview_prefix(const std::string& prefix) {
@@ -143,6 +153,12 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::create(const 
     return std::unique_ptr<OutputFile>(new OutputFile(target, partial, fd, mode));
 }
 
+std::unique_ptr<OutputFile> OutputFile::standard_output() {
+    std::unique_ptr<OutputFile> out(new OutputFile("standard output", {}, ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0), 0));
+    out->committed_ = true;  // nothing to rename
+    return out;
+}
+
 OutputFile::~OutputFile() {
     if (!committed_) {
         ::unlink(partial_.c_str());
@@ -163,6 +179,9 @@ std::optional<std::string> OutputFile::write(std::span<const std::uint8_t> bytes
 }
 
 std::optional<std::string> OutputFile::commit() {
+    if (partial_.empty()) {
+        return std::nullopt;  // standard output: the bytes are where they go
+    }
     if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) {
         return "cannot write " + target_.string() + ": " + failure_reason(errno);
     }

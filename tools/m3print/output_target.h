@@ -20,13 +20,18 @@ namespace m3print {
 std::string failure_reason(int error_number);
 
 struct OutputPlan {
-    enum class Kind { File, Device };
+    // Standard output that is a regular file (or a socket) is written in place; as a pipe
+    // or a terminal it is a device like any other.
+    enum class Kind { File, Device, StandardOutput };
     Kind kind = Kind::File;
     std::filesystem::path path;  // the file to replace (a link resolved), or the device
+    std::string name;            // for messages
 };
 
-// `output` from --output (`default_output` when the user gave none) or, with `device`,
-// from --device; `photos` are the job's inputs.
+inline constexpr const char* kStandardOutputName = "-";
+
+// `output` from --output (`default_output` when the user gave none; "-" for standard
+// output) or, with `device`, from --device; `photos` are the job's inputs.
 std::variant<OutputPlan, std::string> plan_output(const std::filesystem::path& output, bool default_output,
                                                   bool device, std::span<const std::filesystem::path> photos);
 
@@ -38,6 +43,8 @@ std::optional<std::string> check_preview_prefix(const std::string& prefix);
 class OutputFile {
 public:
     static std::variant<std::unique_ptr<OutputFile>, std::string> create(const std::filesystem::path& target);
+    // Standard output, written as it comes (its file is the shell's, made already).
+    static std::unique_ptr<OutputFile> standard_output();
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

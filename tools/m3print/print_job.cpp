@@ -108,9 +108,9 @@ int run(const std::vector<std::string>& args) {
         if (auto* error = std::get_if<std::string>(&planned)) return fail(kJobFailed, *error);
         plan = std::get<OutputPlan>(planned);
         if (options.preview_prefix) {
-            if (plan->kind == OutputPlan::Kind::Device) {
-                return fail(kUsage, "--preview-prefix needs the stream in a file: " + plan->path.string() +
-                                        " is a device");
+            if (plan->kind != OutputPlan::Kind::File) {
+                return fail(kUsage, "--preview-prefix needs the stream in a file: " + plan->name +
+                                        " is not one");
             }
             if (auto error = check_preview_prefix(*options.preview_prefix)) return fail(kJobFailed, *error);
         }
@@ -166,9 +166,13 @@ int run(const std::vector<std::string>& args) {
     std::unique_ptr<OutputFile> output;
     std::unique_ptr<PortReader> reader;
     if (!to_device) {
-        auto created = OutputFile::create(plan->path);
-        if (auto* error = std::get_if<std::string>(&created)) return fail(kJobFailed, *error);
-        output = std::move(std::get<std::unique_ptr<OutputFile>>(created));
+        if (plan->kind == OutputPlan::Kind::StandardOutput) {
+            output = OutputFile::standard_output();
+        } else {
+            auto created = OutputFile::create(plan->path);
+            if (auto* error = std::get_if<std::string>(&created)) return fail(kJobFailed, *error);
+            output = std::move(std::get<std::unique_ptr<OutputFile>>(created));
+        }
         auto started_reader = PortReader::start(root->port_pipe(), *output);
         if (auto* error = std::get_if<std::string>(&started_reader)) return fail(kJobFailed, *error);
         reader = std::move(std::get<std::unique_ptr<PortReader>>(started_reader));
@@ -179,7 +183,7 @@ int run(const std::vector<std::string>& args) {
         printrun::PrinterDC& dc;
         ~EndJob() { dc.abort_doc(); }
     } end_job{dc};
-    const std::string destination = plan->path.string();
+    const std::string destination = plan->name;
     // The output's own failure (a full disk, say) explains a failed delivery best.
     auto delivery_failure = [&](const std::string& message) {
         dc.abort_doc();
@@ -274,8 +278,10 @@ int run(const std::vector<std::string>& args) {
     // A device node does not tell how much it took.
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string bytes_text = bytes_delivered ? std::to_string(*bytes_delivered) + " bytes" : "the job";
-    std::printf("m3print: %zu page%s, %s to %s in %.2f s\n", page_count, page_count == 1 ? "" : "s",
-                bytes_text.c_str(), destination.c_str(), seconds);
+    // With the stream on standard output the summary goes to standard error.
+    const bool stream_on_stdout = options.output == kStandardOutputName && !options.device;
+    std::fprintf(stream_on_stdout ? stderr : stdout, "m3print: %zu page%s, %s to %s in %.2f s\n", page_count,
+                 page_count == 1 ? "" : "s", bytes_text.c_str(), destination.c_str(), seconds);
     return 0;
 }
 
