@@ -1,5 +1,10 @@
 #include "host/paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -52,6 +57,7 @@ bool inside(const fs::path& root, const fs::path& p) {
 }
 
 constexpr int kMaxLinks = 40;
+constexpr std::uint32_t kDiskFull = 112;  // the platform's code for a full disk
 
 // The path with every symbolic link along it resolved, dangling ones too (a link to a
 // file that does not exist yet still leads where a write would go); nullopt for a loop.
@@ -289,28 +295,39 @@ bool write_file(std::u16string_view drive_path, const void* data, std::size_t si
     if (!path) {
         return false;
     }
-    fs::path temp = *path;
-    temp += ".partial";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            set_last_error(kErrorPathNotFound);
-            return false;
-        }
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            set_last_error(kErrorAccessDenied);
-            return false;
-        }
+    // A temporary of a fresh name, made exclusively: never a file some link points to.
+    std::string temp = path->string() + ".partial-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        set_last_error(errno == ENOSPC ? kDiskFull : kErrorPathNotFound);
+        return false;
     }
-    std::error_code ec;
-    fs::rename(temp, *path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        set_last_error(kErrorAccessDenied);
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    int failure = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failure = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (failure == 0 && ::fchmod(fd, 0644) != 0) {
+        failure = errno;
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure == 0 && ::rename(temp.c_str(), path->c_str()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        ::unlink(temp.c_str());
+        set_last_error(failure == ENOSPC || failure == EDQUOT ? kDiskFull : kErrorAccessDenied);
         return false;
     }
     return true;

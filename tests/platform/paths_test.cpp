@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "host/last_error.h"
 #include "host/paths.h"
@@ -101,6 +102,17 @@ TEST(Paths, WriteReplacesWholeFilesAndReadReturnsThem) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(std::string(back->begin(), back->end()), data);
     EXPECT_FALSE(host::write_file(u"C:\\missing\\dir\\job.prn", data.data(), data.size()));
+    // A link where a predictable temporary would be is left alone, and so is its target.
+    fs::create_directories(root.path() / "C" / "keep");
+    std::ofstream(root.path() / "C" / "keep" / "victim") << "precious";
+    fs::create_symlink("../keep/victim", root.path() / "C" / "out" / "job.prn.partial");
+    ASSERT_TRUE(host::write_file(u"C:\\out\\job.prn", data.data(), data.size()));
+    std::ifstream victim(root.path() / "C" / "keep" / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
+    EXPECT_TRUE(fs::is_symlink(root.path() / "C" / "out" / "job.prn.partial"));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root.path() / "C" / "out")) ++files;
+    EXPECT_EQ(files, 2u);  // job.prn and the link: no temporary left
     EXPECT_FALSE(host::read_file(u"C:\\out\\absent").has_value());
     EXPECT_EQ(host::last_error(), host::kErrorFileNotFound);
 }
