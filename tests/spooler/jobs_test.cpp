@@ -460,8 +460,9 @@ TEST_F(DeviceFailure, ADeviceThatNeverReadsTimesOut) {
     ::close(fd);
 }
 
+// With SIGPIPE at its default action, which would end the process.
 TEST_F(DeviceFailure, AReaderThatGoesAwayIsABrokenPipe) {
-    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const auto previous = std::signal(SIGPIPE, SIG_DFL);
     const int fd = ::open(device_.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
     const int keep_open = ::open(device_.c_str(), O_WRONLY | O_NONBLOCK);  // no end before the job

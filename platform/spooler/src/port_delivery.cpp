@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +19,39 @@ namespace fs = std::filesystem;
 namespace spooler::detail {
 namespace {
 
+// Keeps a write to a pipe whose reader went away from raising SIGPIPE, which would end a
+// process that does not ignore it: the write fails with EPIPE instead, on this thread.
+class NoSigpipe {
+public:
+    NoSigpipe() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~NoSigpipe() {
+        if (raised_ && !was_pending_) {
+            const timespec zero{};
+            while (sigtimedwait(&pipe_, nullptr, &zero) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    void raised() { raised_ = true; }
+
+private:
+    sigset_t pipe_{};
+    sigset_t old_{};
+    bool was_pending_ = false;
+    bool raised_ = false;
+};
+
 // Writes to a non-blocking device, waiting at most the timeout for it to take more.
 std::uint32_t write_device(int fd, std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
     const int wait = timeout.count() > 0 ? static_cast<int>(std::min<std::int64_t>(timeout.count(), 1 << 30)) : -1;
+    NoSigpipe no_sigpipe;
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
@@ -28,6 +60,9 @@ std::uint32_t write_device(int fd, std::span<const std::uint8_t> bytes, std::chr
         }
         if (n < 0 && errno == EINTR) {
             continue;
+        }
+        if (n < 0 && errno == EPIPE) {
+            no_sigpipe.raised();
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             return error_from_errno(errno);
