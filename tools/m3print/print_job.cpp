@@ -190,8 +190,11 @@ int run(const std::vector<std::string>& args) {
         if (reader) {
             if (auto error = reader->finish()) return fail(kJobFailed, *error);
         }
-        return fail(kJobFailed, (to_device ? "cannot deliver the job to " + destination + ": "
-                                           : std::string()) + message);
+        std::string text = (to_device ? "cannot deliver the job to " + destination + ": " : std::string()) + message;
+        if (to_device && message.find("time-out") != std::string::npos) {
+            text += " (" + std::to_string(options.write_timeout.count()) + " s, see --write-timeout)";
+        }
+        return fail(kJobFailed, text);
     };
 
     const std::string title =
