@@ -249,6 +249,14 @@ const Hostile kHostile[] = {
      {"photo.png", "one of the job's inputs"}, {}},
     {"OutputFolderMissing", false, [](Scene&) { return test_page({"--output", "nowhere/out.prn"}); }, 1,
      {"nowhere", "no folder"}, {}, [](Scene& s) { EXPECT_FALSE(fs::exists(s.path("nowhere"))); }},
+    {"OutputFolderNotWritable", false,
+     [](Scene& s) {
+         fs::create_directories(s.path("locked"));
+         fs::permissions(s.path("locked"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+         return test_page({"--output", "locked/out.prn"});
+     },
+     1, {"locked/out.prn", "permission denied"}, {}, [](Scene&) {}, true},
     {"OutputIsAFolder", false,
      [](Scene& s) {
          fs::create_directories(s.path("folder"));
