@@ -244,6 +244,12 @@ const Hostile kHostile[] = {
          return std::vector<std::string>{"photo.png", "--output", "link.prn"};
      },
      1, {"link.prn", "one of the job's inputs"}, {}},
+    {"OutputIsALinkToNothing", false,
+     [](Scene& s) {
+         fs::create_symlink("gone/job.prn", s.path("dangling.prn"));
+         return test_page({"--output", "dangling.prn"});
+     },
+     1, {"dangling.prn", "a link to nothing"}, {}},
     {"DeviceIsTheInputPhoto", false,
      [](Scene&) { return std::vector<std::string>{"photo.png", "--device", "photo.png"}; }, 1,
      {"photo.png", "one of the job's inputs"}, {}},
