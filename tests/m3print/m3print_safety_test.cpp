@@ -501,23 +501,36 @@ TEST(M3PrintSafety, ALaterRunRemovesTheRootOfAKilledRun) {
     EXPECT_EQ(program.wait(killed).signal, SIGKILL);
     ASSERT_FALSE(fs::is_empty(scene.tmp()));
 
-    // A root marked by a process that runs (this test) stays.
-    const fs::path alive = scene.tmp() / "m3print-alive";
-    fs::create_directories(alive);
+    // Left alone: a root whose owner runs (this test), one without a mark (being made),
+    // one with a mark that is not one, and a link, even to a folder that looks abandoned.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    std::string own_start;
     {
         std::ifstream stat_file("/proc/self/stat");
         std::string text((std::istreambuf_iterator<char>(stat_file)), {});
         std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        for (int i = 3; i <= 22; ++i) fields >> field;
-        std::ofstream(alive / "owner") << ::getpid() << ' ' << field << '\n';
+        for (int i = 3; i <= 22; ++i) fields >> own_start;
     }
+    auto mark = [](const fs::path& folder, const std::string& owner) {
+        fs::create_directories(folder);
+        if (!owner.empty()) std::ofstream(folder / "owner") << owner;
+    };
+    mark(scene.tmp() / "m3print-alive", std::to_string(::getpid()) + " " + own_start + "\n");
+    mark(scene.tmp() / "m3print-unmarked", "");
+    mark(scene.tmp() / "m3print-garbage", "not a pid\n");
+    mark(scene.path("elsewhere"), std::to_string(gone) + " 1\n");
+    fs::create_symlink(scene.path("elsewhere"), scene.tmp() / "m3print-link");
+    mark(scene.tmp() / "m3print-dead", std::to_string(gone) + " 1\n");
+
     const m3test::ProgramResult r =
         program.run({"--root", M3PRINT_ROOT, "--test-page", "--output", "out.prn"});
     EXPECT_EQ(r.exit_status, 0) << r.err;
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(scene.tmp())) left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"m3print-alive"});
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(scene.tmp())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"m3print-alive", "m3print-unmarked", "m3print-garbage", "m3print-link"}));
+    EXPECT_TRUE(fs::exists(scene.path("elsewhere") / "owner"));
 }
 
 // Jobs writing the same output at once: each reports its own bytes truly, and the file is
