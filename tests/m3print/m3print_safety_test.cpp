@@ -515,22 +515,24 @@ TEST(M3PrintSafety, ALaterRunRemovesTheRootOfAKilledRun) {
     }
     auto mark = [](const fs::path& folder, const std::string& owner) {
         fs::create_directories(folder);
-        if (!owner.empty()) std::ofstream(folder / "owner") << owner;
+        if (!owner.empty()) std::ofstream(folder / ".m3print-owner") << owner;
     };
-    mark(scene.tmp() / "m3print-alive", std::to_string(::getpid()) + " " + own_start + "\n");
-    mark(scene.tmp() / "m3print-unmarked", "");
-    mark(scene.tmp() / "m3print-garbage", "not a pid\n");
+    mark(scene.tmp() / "m3print-aliv01", std::to_string(::getpid()) + " " + own_start + "\n");
+    mark(scene.tmp() / "m3print-unmk01", "");
+    mark(scene.tmp() / "m3print-garb01", "not a pid\n");
     mark(scene.path("elsewhere"), std::to_string(gone) + " 1\n");
-    fs::create_symlink(scene.path("elsewhere"), scene.tmp() / "m3print-link");
-    mark(scene.tmp() / "m3print-dead", std::to_string(gone) + " 1\n");
+    fs::create_symlink(scene.path("elsewhere"), scene.tmp() / "m3print-link01");
+    mark(scene.tmp() / "m3print-dead01", std::to_string(gone) + " 1\n");
+    mark(scene.tmp() / "m3print-test-dead", std::to_string(gone) + " 1\n");  // not a name mkdtemp gives
 
     const m3test::ProgramResult r =
         program.run({"--root", M3PRINT_ROOT, "--test-page", "--output", "out.prn"});
     EXPECT_EQ(r.exit_status, 0) << r.err;
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(scene.tmp())) left.insert(entry.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"m3print-alive", "m3print-unmarked", "m3print-garbage", "m3print-link"}));
-    EXPECT_TRUE(fs::exists(scene.path("elsewhere") / "owner"));
+    EXPECT_EQ(left, (std::set<std::string>{"m3print-aliv01", "m3print-unmk01", "m3print-garb01", "m3print-link01",
+                                     "m3print-test-dead"}));
+    EXPECT_TRUE(fs::exists(scene.path("elsewhere") / ".m3print-owner"));
 }
 
 // Jobs writing the same output at once: each reports its own bytes truly, and the file is

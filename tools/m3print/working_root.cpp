@@ -20,7 +20,7 @@ namespace {
 
 const fs::path kDriverFolder = fs::path("C") / "WINDOWS" / "system32" / "spool" / "drivers" / "w32x86" / "3";
 const fs::path kSpoolFolder = fs::path("C") / "WINDOWS" / "system32" / "spool";
-constexpr const char* kOwnerFile = "owner";
+constexpr const char* kOwnerFile = ".m3print-owner";
 constexpr const char* kRootPrefix = "m3print-";
 constexpr int kMaxDepth = 16;
 
@@ -210,8 +210,9 @@ void remove_abandoned_roots(const fs::path& temp) {
     for (const auto& entry : fs::directory_iterator(temp, ec)) {
         const std::string name = entry.path().filename().string();
         struct stat st {};
-        if (name.rfind(kRootPrefix, 0) != 0 || ::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != ::getuid()) {
+        // Only a folder (not a link) of ours with a name mkdtemp gives: "m3print-" and six.
+        const bool our_name = name.size() == std::strlen(kRootPrefix) + 6 && name.rfind(kRootPrefix, 0) == 0;
+        if (!our_name || ::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
             continue;
         }
         const int fd = ::open((entry.path() / kOwnerFile).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
