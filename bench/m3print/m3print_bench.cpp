@@ -1,11 +1,12 @@
 // Whole-process time and peak memory of m3print printing a 4000 x 3000 JPEG on a
 // postcard at 300 dpi, and a job of ten such photos; as the anchor, ImageMagick's
 // convert making the same printable image (decode, resize to the printable area,
-// YCbCr 4:2:2 TIFF). Each run is a child process measured with wait4.
+// YCbCr 4:2:2 TIFF). Each run is a child process measured with wait4. And the peak
+// memory of jobs of 1, 10 and 100 pages of a small photo, which must not grow with the
+// number of pages.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,9 @@ const fs::path& work_dir() {
             }
         }
         if (!picture::write_jpeg(d / "photo.jpg", photo, 90)) std::abort();
+        picture::RgbImage small{400, 300, std::vector<std::uint8_t>(400u * 300u * 3u)};
+        for (std::size_t i = 0; i < small.pixels.size(); ++i) small.pixels[i] = static_cast<std::uint8_t>(i * 7 % 251);
+        if (!picture::write_jpeg(d / "small.jpg", small, 90)) std::abort();
         return d;
     }();
     return dir;
@@ -57,13 +61,18 @@ ChildRun run_child(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // fork, not posix_spawn: a child that shares the benchmark's memory until exec would
+    // report the benchmark's own peak (it made a 36 MB picture) as its own.
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
     ChildRun run;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, 1);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (pid > 0) {
         int status = 0;
         struct rusage usage {};
         if (::wait4(pid, &status, 0, &usage) == pid) {
@@ -72,7 +81,6 @@ ChildRun run_child(const std::vector<std::string>& args) {
         }
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
     return run;
 }
 
@@ -98,6 +106,17 @@ std::vector<std::string> m3print_args(int photos) {
 }
 
 void BM_M3PrintPostcard(benchmark::State& state) { measure(state, m3print_args(1)); }
+
+// Pages of a small photo: the stream goes to the file as it is made, so the peak stays
+// that of one page whatever the number of pages.
+void BM_M3PrintPages(benchmark::State& state) {
+    std::vector<std::string> args = {M3PRINT_PROGRAM, "--root", M3PRINT_ROOT, "--output",
+                                     (work_dir() / "pages.prn").string()};
+    for (int i = 0; i < state.range(0); ++i) args.push_back((work_dir() / "small.jpg").string());
+    measure(state, args);
+    std::error_code ec;
+    state.counters["stream_MiB"] = static_cast<double>(fs::file_size(work_dir() / "pages.prn", ec)) / 1048576.0;
+}
 void BM_M3PrintTenPhotos(benchmark::State& state) { measure(state, m3print_args(10)); }
 
 // The anchor: the same printable image made by ImageMagick.
@@ -111,6 +130,7 @@ void BM_ConvertPostcard(benchmark::State& state) {
 
 BENCHMARK(BM_M3PrintPostcard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_M3PrintTenPhotos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_M3PrintPages)->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ConvertPostcard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {

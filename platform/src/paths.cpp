@@ -1,5 +1,10 @@
 #include "host/paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -48,6 +53,47 @@ bool inside(const fs::path& root, const fs::path& p) {
         }
     }
     return true;
+}
+
+constexpr int kMaxLinks = 40;
+constexpr std::uint32_t kDiskFull = 112;  // the platform's code for a full disk
+
+// The path with every symbolic link along it resolved, dangling ones too (a link to a
+// file that does not exist yet still leads where a write would go); nullopt for a loop.
+std::optional<fs::path> resolve_links(const fs::path& path, int& links) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    fs::path out = absolute.root_path();
+    for (const fs::path& part : absolute.relative_path()) {
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            out = out.parent_path();
+            continue;
+        }
+        const fs::path next = out / part;
+        if (!fs::is_symlink(fs::symlink_status(next, ec))) {
+            out = next;
+            continue;
+        }
+        if (++links > kMaxLinks) {
+            return std::nullopt;
+        }
+        const fs::path target = fs::read_symlink(next, ec);
+        if (ec) {
+            return std::nullopt;
+        }
+        auto resolved = resolve_links(target.is_absolute() ? target : out / target, links);
+        if (!resolved) {
+            return std::nullopt;
+        }
+        out = *resolved;
+    }
+    return out;
 }
 
 }  // namespace
@@ -131,21 +177,26 @@ std::optional<fs::path> to_host_path(std::u16string_view drive_path) {
     }
 
     // A symbolic link inside the root must not lead out of it.
-    std::error_code ec;
-    const fs::path real_root = fs::weakly_canonical(root, ec);
-    const fs::path real = fs::weakly_canonical(result, ec);
-    if (ec || !inside(real_root, real)) {
+    if (!stays_inside(root, result)) {
         set_last_error(kErrorAccessDenied);
         return std::nullopt;
     }
     return result;
 }
 
+bool stays_inside(const fs::path& root, const fs::path& host_path) {
+    int links = 0;
+    const auto real_root = resolve_links(root, links);
+    links = 0;
+    const auto real = resolve_links(host_path, links);
+    return real_root && real && inside(*real_root, *real);
+}
+
 std::optional<std::u16string> to_drive_path(const fs::path& host_path) {
     std::error_code ec;
     const fs::path real_root = fs::weakly_canonical(root_directory(), ec);
     const fs::path real = fs::weakly_canonical(host_path, ec);
-    if (ec || !inside(real_root, real)) {
+    if (ec || !stays_inside(real_root, real)) {
         return std::nullopt;
     }
     const fs::path relative = real.lexically_relative(real_root);
@@ -233,28 +284,39 @@ bool write_file(std::u16string_view drive_path, const void* data, std::size_t si
     if (!path) {
         return false;
     }
-    fs::path temp = *path;
-    temp += ".partial";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            set_last_error(kErrorPathNotFound);
-            return false;
-        }
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            set_last_error(kErrorAccessDenied);
-            return false;
-        }
+    // A temporary of a fresh name, made exclusively: never a file some link points to.
+    std::string temp = path->string() + ".partial-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        set_last_error(errno == ENOSPC ? kDiskFull : kErrorPathNotFound);
+        return false;
     }
-    std::error_code ec;
-    fs::rename(temp, *path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        set_last_error(kErrorAccessDenied);
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    int failure = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failure = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (failure == 0 && ::fchmod(fd, 0644) != 0) {
+        failure = errno;
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure == 0 && ::rename(temp.c_str(), path->c_str()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        ::unlink(temp.c_str());
+        set_last_error(failure == ENOSPC || failure == EDQUOT ? kDiskFull : kErrorAccessDenied);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "host/last_error.h"
 #include "host/paths.h"
@@ -71,6 +72,27 @@ TEST(Paths, LinksOutOfTheRootAreRefused) {
     EXPECT_FALSE(host::read_file(u"C:\\etc\\passwd").has_value());
 }
 
+// The rule on host paths that the tools apply to a whole root before they copy it.
+TEST(Paths, StaysInsideResolvesEveryLink) {
+    m3test::TempRoot root;
+    const fs::path c = root.path() / "C";
+    fs::create_directories(c / "dir");
+    fs::create_directories(root.path().parent_path() / "sibling-of-root");
+    fs::create_symlink("/etc", c / "etc");
+    fs::create_symlink("dir", c / "inner");
+    fs::create_symlink("../../" + root.path().filename().string() + "x", c / "prefix");
+    struct Case {
+        fs::path path;
+        bool inside;
+    };
+    for (const Case& k : {Case{c / "dir", true}, Case{c / "inner" / "missing.ini", true}, Case{c / "new", true},
+                          Case{c / "etc", false}, Case{c / "etc" / "passwd", false},
+                          Case{c / ".." / ".." / "sibling-of-root", false}, Case{c / "prefix", false}}) {
+        EXPECT_EQ(host::stays_inside(root.path(), k.path), k.inside) << k.path;
+    }
+    fs::remove_all(root.path().parent_path() / "sibling-of-root");
+}
+
 TEST(Paths, WriteReplacesWholeFilesAndReadReturnsThem) {
     m3test::TempRoot root;
     fs::create_directories(root.path() / "C" / "out");
@@ -80,6 +102,17 @@ TEST(Paths, WriteReplacesWholeFilesAndReadReturnsThem) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(std::string(back->begin(), back->end()), data);
     EXPECT_FALSE(host::write_file(u"C:\\missing\\dir\\job.prn", data.data(), data.size()));
+    // A link where a predictable temporary would be is left alone, and so is its target.
+    fs::create_directories(root.path() / "C" / "keep");
+    std::ofstream(root.path() / "C" / "keep" / "victim") << "precious";
+    fs::create_symlink("../keep/victim", root.path() / "C" / "out" / "job.prn.partial");
+    ASSERT_TRUE(host::write_file(u"C:\\out\\job.prn", data.data(), data.size()));
+    std::ifstream victim(root.path() / "C" / "keep" / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
+    EXPECT_TRUE(fs::is_symlink(root.path() / "C" / "out" / "job.prn.partial"));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root.path() / "C" / "out")) ++files;
+    EXPECT_EQ(files, 2u);  // job.prn and the link: no temporary left
     EXPECT_FALSE(host::read_file(u"C:\\out\\absent").has_value());
     EXPECT_EQ(host::last_error(), host::kErrorFileNotFound);
 }

@@ -165,6 +165,13 @@ void describe(m3cli::ToolApp& tool, JobOptions& options, std::vector<std::string
     text("--output", [&](const std::string& v) { output = v; }, "FILE",
          "job stream file (default out/print.prn); - writes the stream to standard output");
     text("--device", [&](const std::string& v) { options.device = v; }, "PATH", "send the job to this device node instead");
+    text("--write-timeout", [&](const std::string& v) {
+            auto n = parse_int(v);
+            if (!n || *n < 1 || *n > 86400) {
+                m3cli::refuse("--write-timeout", "\"" + v + "\" is not a number of seconds from 1 to 86400");
+            }
+            options.write_timeout = std::chrono::seconds(*n);
+        }, "SECONDS", "fail when the device takes no bytes this long (default 60)");
     text("--preview-prefix", [&](const std::string& v) { options.preview_prefix = v; }, "P",
          "also write each page as the printer prints it to P-<page>.png");
     text("--root", [&](const std::string& v) { options.root = v; }, "DIR",

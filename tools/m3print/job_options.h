@@ -4,6 +4,7 @@
 // pass to lp (-n, -o name=value). Settings are kept as given until the model's lists
 // are known (apply_settings), so a wrong value is reported with its option.
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ struct JobOptions {
     std::optional<std::string> preview_prefix;
     std::optional<std::filesystem::path> root;
     std::string title;
+    std::chrono::seconds write_timeout{60};  // a device taking no bytes this long fails the job
 
     Orientation orientation = Orientation::Model;
     std::optional<std::string> paper, output_paper, quality, media;

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "print_job.h"
+#include "signal_cleanup.h"
 
 int main(int argc, char** argv) {
+    m3print::install_signal_cleanup();
     std::vector<std::string> args(argv + 1, argv + argc);
     return m3print::run(args);
 }

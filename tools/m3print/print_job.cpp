@@ -5,11 +5,13 @@
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "host/paths.h"
 #include "job_options.h"
 #include "model_settings.h"
+#include "output_target.h"
 #include "page_image.h"
 #include "photo_decode.h"
 #include "photo_layout.h"
@@ -35,51 +37,7 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The stream file is written beside its final name and renamed into place, so a failed
-// job leaves no file where a complete one is expected.
-class OutputFile {
-public:
-    explicit OutputFile(fs::path file) : file_(std::move(file)), partial_(file_.string() + ".partial") {}
-    ~OutputFile() {
-        std::error_code ec;
-        if (!committed_) fs::remove(partial_, ec);
-    }
-    std::optional<std::string> open() {
-        std::error_code ec;
-        if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-        if (fs::is_directory(file_, ec)) return "cannot write " + file_.string() + ": it is a folder";
-        std::ofstream probe(partial_, std::ios::binary | std::ios::trunc);
-        if (!probe) return "cannot write " + file_.string() + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::optional<std::string> commit(const std::vector<std::uint8_t>& bytes) {
-        {
-            std::ofstream out(partial_, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!out.flush()) return "cannot write " + file_.string() + ": the disk refused the bytes";
-        }
-        std::error_code ec;
-        fs::rename(partial_, file_, ec);
-        if (ec) return "cannot write " + file_.string() + ": " + ec.message();
-        committed_ = true;
-        return std::nullopt;
-    }
-
-private:
-    fs::path file_;
-    fs::path partial_;
-    bool committed_ = false;
-};
-
-std::optional<std::string> write_previews(const std::string& prefix, const std::vector<std::uint8_t>& bytes) {
+std::optional<std::string> write_previews(const std::string& prefix, std::span<const std::uint8_t> bytes) {
     const m3::stream::Stream stream = m3::stream::parse_stream(bytes);
     if (!stream.ok()) {
         return "the printer's stream has " + std::to_string(stream.fault_count()) + " faults; no preview written";
@@ -91,8 +49,6 @@ std::optional<std::string> write_previews(const std::string& prefix, const std::
         }
         m3::stream::show_as_printed(stream.pages[i], *decoded);
         const fs::path file = prefix + "-" + std::to_string(i + 1) + ".png";
-        std::error_code ec;
-        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
         if (auto status = picture::write_png(file, *decoded); !status) {
             return status.message();
         }
@@ -114,7 +70,6 @@ int run(const std::vector<std::string>& args) {
         return kUsage;
     }
     JobOptions& options = std::get<JobOptions>(parsed);
-    const bool to_stdout = !options.device && options.output == "-";
     std::optional<SpooledInput> stdin_photo;
     std::string stdin_title;
     for (fs::path& photo : options.photos) {
@@ -138,7 +93,27 @@ int run(const std::vector<std::string>& args) {
         }
     }
 
-    auto made = WorkingRoot::create(options.root ? *options.root : host::root_directory(), options.device);
+    // Where the stream goes is settled before anything is printed.
+    std::optional<OutputPlan> plan;
+    if (!options.show_page) {
+        const bool device_option = options.device.has_value();
+        auto planned = plan_output(device_option ? *options.device : options.output,
+                                   options.output == JobOptions{}.output, device_option, options.photos);
+        if (auto* error = std::get_if<std::string>(&planned)) return fail(kJobFailed, *error);
+        plan = std::get<OutputPlan>(planned);
+        if (options.preview_prefix) {
+            if (plan->kind != OutputPlan::Kind::File) {
+                return fail(kUsage, "--preview-prefix needs the stream in a file: " + plan->name +
+                                        " is not one");
+            }
+            if (auto error = check_preview_prefix(*options.preview_prefix)) return fail(kJobFailed, *error);
+        }
+    }
+    const bool to_device = plan && plan->kind == OutputPlan::Kind::Device;
+
+    auto made = WorkingRoot::create(options.root ? *options.root : host::root_directory(),
+                                    to_device ? std::optional<fs::path>(plan->path) : std::nullopt,
+                                    options.write_timeout);
     if (auto* error = std::get_if<std::string>(&made)) {
         return fail(kJobFailed, *error);
     }
@@ -185,11 +160,41 @@ int run(const std::vector<std::string>& args) {
                                 : used.Private.Frame == 0       ? Placement::Fill
                                                                 : Placement::Fit;
 
-    std::optional<OutputFile> output;
-    if (!options.device && !to_stdout) {
-        output.emplace(options.output);
-        if (auto error = output->open()) return fail(kJobFailed, *error);
+    // A file gets its stream through the port pipe as the job runs; a device takes it
+    // from the spooler directly.
+    std::unique_ptr<OutputFile> output;
+    std::unique_ptr<PortReader> reader;
+    if (!to_device) {
+        if (plan->kind == OutputPlan::Kind::StandardOutput) {
+            output = OutputFile::standard_output();
+        } else {
+            auto created = OutputFile::create(plan->path);
+            if (auto* error = std::get_if<std::string>(&created)) return fail(kJobFailed, *error);
+            output = std::move(std::get<std::unique_ptr<OutputFile>>(created));
+        }
+        auto started_reader = PortReader::start(root->port_pipe(), *output);
+        if (auto* error = std::get_if<std::string>(&started_reader)) return fail(kJobFailed, *error);
+        reader = std::move(std::get<std::unique_ptr<PortReader>>(started_reader));
     }
+    // Whatever way the run ends, the job lets go of the port before the reader waits for
+    // the pipe's end.
+    struct EndJob {
+        printrun::PrinterDC& dc;
+        ~EndJob() { dc.abort_doc(); }
+    } end_job{dc};
+    const std::string destination = plan->name;
+    // The output's own failure (a full disk, say) explains a failed delivery best.
+    auto delivery_failure = [&](const std::string& message) {
+        dc.abort_doc();
+        if (reader) {
+            if (auto error = reader->finish()) return fail(kJobFailed, *error);
+        }
+        std::string text = (to_device ? "cannot deliver the job to " + destination + ": " : std::string()) + message;
+        if (to_device && message.find("time-out") != std::string::npos) {
+            text += " (" + std::to_string(options.write_timeout.count()) + " s, see --write-timeout)";
+        }
+        return fail(kJobFailed, text);
+    };
 
     const std::string title =
         !options.title.empty()   ? options.title
@@ -197,19 +202,24 @@ int run(const std::vector<std::string>& args) {
         : options.photos.empty() ? std::string("Test page")
                                  : options.photos.front().filename().string();
     if (auto status = dc.start_doc(std::u16string(title.begin(), title.end())); !status) {
-        return fail(kJobFailed, "the job cannot start: " + status.message());
+        return delivery_failure("the job cannot start: " + status.message());
     }
     const bool progress = isatty(fileno(stderr)) != 0;
     const std::size_t page_count = options.photos.size() + (options.test_page ? 1 : 0);
     auto abandon = [&](const std::string& message) {
         dc.abort_doc();
+        if (reader) {
+            if (auto error = reader->finish()) return fail(kJobFailed, *error);
+        }
         return fail(kJobFailed, message);
     };
     for (std::size_t i = 0; i < page_count; ++i) {
         const bool is_test_page = i == options.photos.size();
         const std::string name = is_test_page ? "test page" : options.photos[i].string();
         if (progress) std::fprintf(stderr, "m3print: page %zu of %zu: %s\n", i + 1, page_count, name.c_str());
-        if (auto status = dc.start_page(); !status) return abandon("page " + std::to_string(i + 1) + ": " + status.message());
+        if (auto status = dc.start_page(); !status) {
+            return delivery_failure("page " + std::to_string(i + 1) + ": " + status.message());
+        }
         if (is_test_page) {
             for (const printrun::DrawOp& op : make_test_page(page).ops) {
                 std::visit(
@@ -244,43 +254,37 @@ int run(const std::vector<std::string>& args) {
                 return abandon(name + ": " + status.message());
             }
         }
-        if (auto status = dc.end_page(); !status) return abandon("page " + std::to_string(i + 1) + ": " + status.message());
+        if (auto status = dc.end_page(); !status) {
+            return delivery_failure("page " + std::to_string(i + 1) + ": " + status.message());
+        }
     }
     if (auto status = dc.end_doc(); !status) {
-        return fail(kJobFailed, "the job was not delivered: " + status.message());
+        return delivery_failure(to_device ? status.message() : "the job was not delivered: " + status.message());
     }
 
     std::optional<std::uintmax_t> bytes_delivered;
-    std::string destination;
-    if (to_stdout) {
-        auto bytes = read_bytes(root->port_file());
-        if (!bytes) return fail(kJobFailed, "the printer's port received nothing");
-        if (auto error = write_stdout(*bytes)) return fail(kJobFailed, *error);
-        bytes_delivered = bytes->size();
-        destination = "standard output";
+    if (output) {
+        if (auto error = reader->finish()) return fail(kJobFailed, *error);
+        if (output->size() == 0) return fail(kJobFailed, "the printer's port received nothing");
+        if (auto error = output->commit()) return fail(kJobFailed, *error);
+        bytes_delivered = output->size();
         if (options.preview_prefix) {
-            if (auto error = write_previews(*options.preview_prefix, *bytes)) return fail(kJobFailed, *error);
+            // Our own bytes, even if another job replaced the file meanwhile.
+            void* mapped = ::mmap(nullptr, output->size(), PROT_READ, MAP_SHARED, output->fd(), 0);
+            if (mapped == MAP_FAILED) return fail(kJobFailed, "cannot read back " + destination + " for the previews");
+            const auto error = write_previews(
+                *options.preview_prefix, std::span(static_cast<const std::uint8_t*>(mapped), output->size()));
+            ::munmap(mapped, output->size());
+            if (error) return fail(kJobFailed, *error);
         }
-    } else if (output) {
-        auto bytes = read_bytes(root->port_file());
-        if (!bytes) return fail(kJobFailed, "the printer's port received nothing");
-        if (auto error = output->commit(*bytes)) return fail(kJobFailed, *error);
-        bytes_delivered = bytes->size();
-        destination = options.output.string();
-        if (options.preview_prefix) {
-            if (auto error = write_previews(*options.preview_prefix, *bytes)) return fail(kJobFailed, *error);
-        }
-    } else {
-        std::error_code ec;
-        if (fs::is_regular_file(*options.device, ec)) bytes_delivered = fs::file_size(*options.device, ec);
-        // A device node does not tell how much it took.
-        destination = options.device->string();
     }
+    // A device node does not tell how much it took.
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string bytes_text = bytes_delivered ? std::to_string(*bytes_delivered) + " bytes" : "the job";
-    // With the stream on standard output the report goes to standard error.
-    std::fprintf(to_stdout ? stderr : stdout, "m3print: %zu page%s, %s to %s in %.2f s\n", page_count, page_count == 1 ? "" : "s",
-                bytes_text.c_str(), destination.c_str(), seconds);
+    // With the stream on standard output the summary goes to standard error.
+    const bool stream_on_stdout = options.output == kStandardOutputName && !options.device;
+    std::fprintf(stream_on_stdout ? stderr : stdout, "m3print: %zu page%s, %s to %s in %.2f s\n", page_count,
+                 page_count == 1 ? "" : "s", bytes_text.c_str(), destination.c_str(), seconds);
     return 0;
 }
 

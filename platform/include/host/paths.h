@@ -32,6 +32,9 @@ HOST_API std::u16string driver_directory();
 // drive path ("X:\..." or "X:/..."), climbs above its drive, or leaves the root.
 // Existing components are matched case-insensitively; missing ones are kept as given.
 HOST_API std::optional<std::filesystem::path> to_host_path(std::u16string_view drive_path);
+// The sandbox rule every tool applies to the host root: true when `host_path`, with every
+// symbolic link along it resolved, lies inside `root` (resolved the same way).
+HOST_API bool stays_inside(const std::filesystem::path& root, const std::filesystem::path& host_path);
 // The drive path of a host path inside the root, or nullopt.
 HOST_API std::optional<std::u16string> to_drive_path(const std::filesystem::path& host_path);
 

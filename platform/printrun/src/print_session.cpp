@@ -22,7 +22,34 @@ constexpr int kMaxBandsPerPage = 1 << 16;
 
 std::string utf8(std::u16string_view text) { return host::utf16_to_utf8(text); }
 
-std::string error_code_text() { return "error " + std::to_string(host::last_error()); }
+// The last error in words, the number kept for reports.
+std::string error_code_text() {
+    const std::uint32_t code = host::last_error();
+    const char* words = nullptr;
+    switch (code) {
+        case host::kErrorFileNotFound: words = "the file was not found"; break;
+        case host::kErrorPathNotFound: words = "the file or folder was not found"; break;
+        case host::kErrorAccessDenied: words = "permission denied"; break;
+        case host::kErrorNotEnoughMemory: words = "not enough memory"; break;
+        case host::kErrorInvalidParameter: words = "an invalid parameter"; break;
+        case host::kErrorInvalidName: words = "not a valid file name"; break;
+        case host::kErrorModNotFound: words = "the module was not found"; break;
+        case host::kErrorProcNotFound: words = "the module lacks an entry point"; break;
+        case host::kErrorBadExeFormat: words = "not a loadable module"; break;
+        case spooler::kErrorNotReady: words = "the device is not ready: nothing reads from it"; break;
+        case spooler::kErrorWriteFault: words = "the bytes could not be written"; break;
+        case spooler::kErrorHandleDiskFull:
+        case spooler::kErrorDiskFull: words = "the disk is full"; break;
+        case spooler::kErrorPrintCancelled: words = "the job was cancelled"; break;
+        case spooler::kErrorBrokenPipe: words = "the device's reader went away"; break;
+        case spooler::kErrorTimeout: words = "the device took no bytes within its time-out"; break;
+        case spooler::kErrorInvalidPrinterName: words = "no printer of that name"; break;
+        case spooler::kErrorInvalidPrinterState: words = "the printer is busy with another document"; break;
+        default: break;
+    }
+    const std::string number = "error " + std::to_string(code);
+    return words != nullptr ? std::string(words) + ", " + number : number;
+}
 
 bool ends_with_dll(std::u16string_view name) {
     return name.size() > 4 && host::same_file_name(name.substr(name.size() - 4), u".dll");
@@ -58,6 +85,14 @@ public:
     // The engine's side of a new instance: its device, its callbacks, its abort query.
     void connect_device(HDEV device, DHPDEV instance);
     host::Status enable_surface();
+
+    // The printer's port name, for messages (the last error is kept).
+    std::string port_text() const {
+        const std::uint32_t code = host::last_error();
+        const auto info = spooler::get_printer(printer_);
+        host::set_last_error(code);
+        return info ? utf8(info->port_name) : std::string("unknown");
+    }
 
     // Ends the document as abandoned after `what` failed, and says why.
     host::Error fail_document(const std::string& what);
@@ -302,7 +337,8 @@ host::Status PrintSession::Impl::start_doc(std::u16string_view title) {
     doc.document_name = title;
     job_id_ = spooler::start_doc_printer(printer_, doc);
     if (job_id_ == 0) {
-        return host::Error{"the spooler started no job on \"" + utf8(printer_name_) + "\" (" + error_code_text() + ")"};
+        return host::Error{"the spooler started no job on \"" + utf8(printer_name_) + "\" (port " + port_text() +
+                     "): " + error_code_text()};
     }
     in_doc_ = true;
     page_index_ = 0;
@@ -378,10 +414,10 @@ host::Status PrintSession::Impl::end_doc() {
         return fail_document("the document's end");
     }
     // Pages that left no byte in the job were lost, not printed; only a document
-    // without pages may end empty.
+    // without pages may end empty. A job whose writes failed says why at its end below.
     if (page_index_ > 0) {
         const auto job = spooler::get_job(printer_, job_id_);
-        if (job && job->size == 0) {
+        if (job && job->size == 0 && (job->status & spooler::kJobStatusError) == 0) {
             abort_doc();
             return host::Error{"the graphics driver wrote no printer data for the document's " +
                          std::to_string(page_index_) + (page_index_ == 1 ? " page" : " pages") +
@@ -395,8 +431,9 @@ host::Status PrintSession::Impl::end_doc() {
         if (code == spooler::kErrorPrintCancelled) {
             return host::Error{"the job on \"" + utf8(printer_name_) + "\" was cancelled"};
         }
-        return host::Error{"the spooler did not deliver the job to the port of \"" + utf8(printer_name_) + "\" (error " +
-                     std::to_string(code) + ")"};
+        host::set_last_error(code);
+        return host::Error{"the job was not delivered to the port of \"" + utf8(printer_name_) + "\" (" + port_text() +
+                     "): " + error_code_text()};
     }
     return {};
 }

@@ -410,6 +410,13 @@ private:
                 return;
             }
             p.attributes = *n;
+        } else if (same_word(key, "TransmissionTimeout")) {
+            const auto n = parse_u32(value);
+            if (!n) {
+                fail("TransmissionTimeout is not a number of seconds");
+                return;
+            }
+            p.transmission_timeout = *n;
         } else {
             fail("unknown key \"" + std::string(key) + "\"");
         }
@@ -521,6 +528,9 @@ std::string format_configuration(const Configuration& config) {
         if (!p.print_processor.empty()) out += "PrintProcessor = " + utf8(p.print_processor) + "\n";
         out += "Datatype = " + utf8(p.datatype) + "\n";
         out += std::string("Attributes = ") + attributes + "\n";
+        if (p.transmission_timeout != 0) {
+            out += "TransmissionTimeout = " + std::to_string(p.transmission_timeout) + "\n";
+        }
         if (!p.comment.empty()) out += "Comment = " + utf8(p.comment) + "\n";
         if (!p.location.empty()) out += "Location = " + utf8(p.location) + "\n";
         if (!p.data.empty()) {

@@ -38,6 +38,8 @@ std::uint32_t error_from_errno(int err) {
         case ENODEV:
         case EAGAIN:
             return kErrorNotReady;
+        case EPIPE:
+            return kErrorBrokenPipe;
         default:
             return kErrorWriteFault;
     }

@@ -85,7 +85,7 @@ std::uint32_t allocate_job_id(State& state, const fs::path& spool_dir) {
 
 // Drops a job its handle owns: the file closed and deleted, the job off the queue.
 void discard_owned_job(Handle& h) {
-    h.file.reset();
+    detail::release_job_output(h);
     LockedState state;
     const auto job = h.job;
     job->owned = false;
@@ -105,6 +105,7 @@ std::shared_ptr<Job> current_job(Handle& h) {
             std::error_code ec;
             fs::remove(h.job->file, ec);
         }
+        detail::release_job_output(h);
         host::set_last_error(kErrorPrintCancelled);
         return nullptr;
     }
@@ -142,16 +143,17 @@ std::optional<detail::DeliveryTarget> delivery_target(State& state, const Job& j
         return std::nullopt;
     }
     const std::u16string& drive_path = job.output_file.empty() ? p->port : job.output_file;
+    const std::chrono::milliseconds timeout = std::chrono::seconds(p->transmission_timeout);
     if (is_drive_path(drive_path)) {
         auto path = host::to_host_path(drive_path);
         if (!path) {
             return std::nullopt;
         }
-        return detail::DeliveryTarget{Kind::File, *path};
+        return detail::DeliveryTarget{Kind::File, *path, timeout};
     }
     for (const auto& port : state.config.ports) {
         if (host::same_file_name(port.name, p->port)) {
-            return detail::DeliveryTarget{Kind::Device, port.device};
+            return detail::DeliveryTarget{Kind::Device, port.device, timeout};
         }
     }
     host::set_last_error(host::kErrorInvalidParameter);  // "FILE:" without an output file
@@ -265,14 +267,33 @@ std::uint32_t start_doc_printer(PrinterHandle handle, const DocInfo& doc) {
         return 0;
     }
     auto job = std::make_shared<Job>();
-    char name[24];
-    std::snprintf(name, sizeof name, "%05u.spl", id);
-    job->file = *spool_dir / name;
-    std::uint32_t error = 0;
-    auto file = detail::create_job_file(job->file, error);
-    if (!file) {
-        host::set_last_error(error);
-        return 0;
+    job->output_file = doc.output_file;
+    job->info.printer_name = p->name;
+    // A printer that prints directly (and is online) takes the bytes at its port as they
+    // are written: no job file, and a port that cannot be opened fails the start.
+    const bool direct = (p->attributes & kAttributeDirect) != 0 && (p->attributes & kAttributeWorkOffline) == 0;
+    detail::UniqueFd file;
+    detail::OpenPort port;
+    if (direct) {
+        const auto target = delivery_target(*state, *job);
+        if (!target) {
+            return 0;
+        }
+        if (const auto err = detail::open_port(*target, port)) {
+            host::set_last_error(err);
+            return 0;
+        }
+        job->file = port.temp;
+    } else {
+        char name[24];
+        std::snprintf(name, sizeof name, "%05u.spl", id);
+        job->file = *spool_dir / name;
+        std::uint32_t error = 0;
+        file = detail::create_job_file(job->file, error);
+        if (!file) {
+            host::set_last_error(error);
+            return 0;
+        }
     }
     JobInfo& info = job->info;
     info.job_id = id;
@@ -286,10 +307,14 @@ std::uint32_t start_doc_printer(PrinterHandle handle, const DocInfo& doc) {
     info.driver_name = p->driver;
     info.status = kJobStatusSpooling;
     info.submitted = detail::current_system_time();
-    job->output_file = doc.output_file;
+    if (direct) {
+        info.status = kJobStatusPrinting;
+    }
     state->queue.push_back(job);
     h->job = job;
     h->file = std::move(file);
+    h->direct = direct;
+    h->port = std::move(port);
     return id;
 }
 
@@ -328,19 +353,29 @@ std::optional<std::size_t> write_printer(PrinterHandle handle, std::span<const s
         return std::nullopt;
     }
     if (job->damaged) {
-        host::set_last_error(kErrorWriteFault);
+        host::set_last_error(job->failure != 0 ? job->failure : kErrorWriteFault);
         return std::nullopt;
     }
-    if (const auto err = detail::write_all(h->file.get(), bytes)) {
+    const std::uint32_t err =
+        h->direct ? detail::write_port(h->port, bytes) : detail::write_all(h->file.get(), bytes);
+    if (err != 0) {
         // Part of the bytes may be in the file: the job can never be delivered now.
         LockedState state;
         job->damaged = true;
+        job->failure = err;
         job->info.status |= kJobStatusError;
         host::set_last_error(err);
         return std::nullopt;
     }
-    LockedState state;
-    job->info.size += bytes.size();
+    std::uint64_t size = 0;
+    {
+        LockedState state;
+        job->info.size += bytes.size();
+        size = job->info.size;
+    }
+    if (h->direct) {
+        notify_observer(job->info.job_id, size);
+    }
     return bytes.size();
 }
 
@@ -358,7 +393,32 @@ bool end_doc_printer(PrinterHandle handle) {
         }
         return false;
     }
-    if (job->damaged || ::close(h->file.release()) != 0) {
+    if (job->damaged) {
+        const std::uint32_t failure = job->failure != 0 ? job->failure : kErrorWriteFault;
+        discard_owned_job(*h);
+        host::set_last_error(failure);
+        return false;
+    }
+    if (h->direct) {
+        std::uint32_t err = 0;
+        {
+            JobDelivery control(job);
+            err = detail::finish_port(h->port, control);
+            h->direct = false;
+        }
+        LockedState state;
+        job->owned = false;
+        std::erase(state->queue, job);
+        h->job.reset();
+        if (err == 0) {
+            job->info.pages_printed = job->info.total_pages;
+            job->info.status = kJobStatusPrinted;
+            return true;
+        }
+        host::set_last_error(job->cancelled ? kErrorPrintCancelled : err);
+        return false;
+    }
+    if (::close(h->file.release()) != 0) {
         discard_owned_job(*h);
         host::set_last_error(kErrorWriteFault);
         return false;

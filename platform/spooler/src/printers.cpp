@@ -111,7 +111,7 @@ bool close_printer(PrinterHandle handle) {
     // this handle, and finishes before the job goes.
     std::lock_guard io(h->io);
     if (h->job) {
-        h->file.reset();
+        detail::release_job_output(*h);
         LockedState state;
         h->job->owned = false;
         detail::cancel_job(*state, h->job);  // deletes the job file too

@@ -85,6 +85,14 @@ std::u16string spool_directory(const State& state) {
     return state.config.spool_directory.value_or(host::system_directory() + u"\\spool\\PRINTERS");
 }
 
+void release_job_output(Handle& h) {
+    h.file.reset();
+    if (h.direct) {
+        discard_port(h.port);
+        h.direct = false;
+    }
+}
+
 void cancel_job(State& state, const std::shared_ptr<Job>& job) {
     job->cancelled = true;
     std::erase(state.queue, job);

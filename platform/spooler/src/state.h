@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "port_delivery.h"
 #include "spooler/configuration.h"
 #include "spooler/spooler.h"
 
@@ -23,9 +24,11 @@ namespace spooler::detail {
 struct Job {
     JobInfo info;                    // state mutex; position is computed when read
     std::u16string output_file;      // the document's own destination, if any
-    std::filesystem::path file;      // host path of the job file
+    std::filesystem::path file;      // host path of the job file (of the port's temporary
+                                     // when printing directly)
     std::atomic<bool> cancelled{false};
     bool damaged = false;            // a write failed: the job must never be delivered
+    std::uint32_t failure = 0;       // the error of that write
     bool owned = true;               // a handle still spools or delivers it (state mutex)
     bool held = false;               // spooled for an offline printer, not yet delivered
 };
@@ -36,7 +39,12 @@ struct Handle {
     std::mutex io;                   // serialises this handle's document calls
     std::shared_ptr<Job> job;        // changed with both mutexes held; read under either
     UniqueFd file;                   // io
+    bool direct = false;             // io: the job goes straight to `port`, not to `file`
+    OpenPort port;                   // io
 };
+
+// Lets go of a handle's open job file or port (a port's temporary file is removed).
+void release_job_output(Handle& h);
 
 struct State {
     std::filesystem::path root;

@@ -246,6 +246,12 @@ TEST(PrintRunnerErrorTest, FailuresComeBackWithTheirReason) {
         {"a module that is no driver", "", PrintRoot::kPrinter, u"M3KVSPEC.DLL", "exports no DrvEnableDriver"},
         {"port that asks for a file", "[Printer M3 Photo]\nPort = FILE:\nDriver = M3 Photo Driver\n",
          PrintRoot::kPrinter, u"", "the spooler started no job"},
+        {"direct port in a missing folder",
+         "[Printer M3 Photo]\nPort = C:\\nowhere\\photo.prn\nDriver = M3 Photo Driver\nAttributes = 0x42\n",
+         PrintRoot::kPrinter, u"", "(port C:\\nowhere\\photo.prn): the file or folder was not found"},
+        {"device port that is a regular file",
+         "[Ports]\nLP = /etc/hostname\n[Printer M3 Photo]\nPort = LP\nDriver = M3 Photo Driver\nAttributes = 0x42\n",
+         PrintRoot::kPrinter, u"", "(port LP): permission denied"},
     };
     for (const Case& c : cases) {
         PrintRoot root;
@@ -261,6 +267,20 @@ TEST(PrintRunnerErrorTest, FailuresComeBackWithTheirReason) {
         EXPECT_FALSE(root.port_contents()) << c.name;
         EXPECT_TRUE(root.spool_files().empty()) << c.name;
     }
+}
+
+// The document's title is the spooler job's document name.
+TEST(PrintRunnerTest, TheTitleNamesTheSpoolerJob) {
+    PrintRoot root;
+    auto session = printrun::PrintSession::open(PrintRoot::kPrinter, m3test::postcard_devmode());
+    ASSERT_TRUE(session) << session.message();
+    ASSERT_TRUE((*session)->start_doc(u"Summer 2026"));
+    const spooler::PrinterHandle h = spooler::open_printer(PrintRoot::kPrinter);
+    const auto job = spooler::get_job(h, (*session)->job_id());
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->document_name, u"Summer 2026");
+    spooler::close_printer(h);
+    (*session)->abort_doc();
 }
 
 TEST(PrintRunnerErrorTest, AnUndrawablePageIsRefusedBeforeTheDriverSeesIt) {

@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"[Printer P]\nPort = LPT1:\nDriver = D\n", "not in [Ports]"},
         BadFile{"[Printer P]\nPort = FILE:\nDriver = D\nAttributes = 0x1G\n", "line 4: Attributes"},
         BadFile{"[Printer P]\nPort = FILE:\nDriver = D\nAttributes = 4294967296\n", "line 4: Attributes"},
+        BadFile{"[Printer P]\nPort = FILE:\nDriver = D\nTransmissionTimeout = soon\n", "line 4: TransmissionTimeout"},
         BadFile{"[Ports]\nUSB001 = dev/usb/lp0\n", "line 2: port \"USB001\" needs an absolute"},
         BadFile{"[Ports]\nC:\\x = /dev/null\n", "line 2: port"},
         BadFile{"[Ports]\nU = /dev/a\nu = /dev/b\n", "line 3: port \"u\" defined twice"},
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Configuration, WrittenFileKeepsPrintersPortsAndServer) {
     const auto first = parse_configuration(
         "[Server]\nMachineName = \\\\M\n[Ports]\nUSB001 = /dev/usb/lp0\n"
-        "[Printer A]\nPort = USB001\nDriver = D\nAttributes = 0x440\nLocation = here\n"
+        "[Printer A]\nPort = USB001\nDriver = D\nAttributes = 0x440\nLocation = here\nTransmissionTimeout = 45\n"
         "[Printer B]\nPort = C:\\out\\b.prn\nDriver = E\n");
     ASSERT_EQ(first.error, "");
     const auto second = parse_configuration(spooler::format_configuration(first.config));
@@ -164,6 +165,8 @@ TEST(Configuration, WrittenFileKeepsPrintersPortsAndServer) {
     ASSERT_EQ(second.config.printers.size(), 2u);
     EXPECT_EQ(second.config.printers[0].attributes, 0x440u);
     EXPECT_EQ(second.config.printers[0].location, u"here");
+    EXPECT_EQ(second.config.printers[0].transmission_timeout, 45u);
+    EXPECT_EQ(second.config.printers[1].transmission_timeout, 0u);
     EXPECT_EQ(second.config.printers[1].port, u"C:\\out\\b.prn");
 }
 

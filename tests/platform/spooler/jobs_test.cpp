@@ -436,6 +436,113 @@ TEST_F(DevicePort, ARegularFileIsNotADevice) {
     EXPECT_EQ(root_.read(device_), "keep me");
 }
 
+// A device that stops taking bytes fails the job after the port's timeout, and one whose
+// reader goes away fails it at once; neither hangs nor kills the process.
+class DeviceFailure : public DevicePort {
+protected:
+    void SetUp() override {
+        DevicePort::SetUp();
+        spooler::close_printer(printer_);
+        root_.write_configuration("[Ports]\nUSB001 = " + device_.string() +
+                                  "\n[Printer USB]\nPort = USB001\nDriver = D\nTransmissionTimeout = 1\n");
+        printer_ = spooler::open_printer(u"USB");
+    }
+};
+
+TEST_F(DeviceFailure, ADeviceThatNeverReadsTimesOut) {
+    const int fd = ::open(device_.c_str(), O_RDONLY | O_NONBLOCK);  // open, never read
+    ASSERT_GE(fd, 0);
+    ASSERT_NE(spooler::start_doc_printer(printer_, {u"d"}), 0u);
+    ASSERT_TRUE(write(printer_, m3test::pattern_bytes(1 << 20)));
+    host::set_last_error(0);
+    EXPECT_FALSE(spooler::end_doc_printer(printer_));
+    EXPECT_EQ(host::last_error(), spooler::kErrorTimeout);
+    ::close(fd);
+}
+
+// With SIGPIPE at its default action, which would end the process.
+TEST_F(DeviceFailure, AReaderThatGoesAwayIsABrokenPipe) {
+    const auto previous = std::signal(SIGPIPE, SIG_DFL);
+    const int fd = ::open(device_.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const int keep_open = ::open(device_.c_str(), O_WRONLY | O_NONBLOCK);  // no end before the job
+    ASSERT_GE(keep_open, 0);
+    std::thread reader([fd] {
+        char buffer[1000];
+        std::size_t taken = 0;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        while (taken < sizeof buffer) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer - taken);
+            if (n <= 0) break;
+            taken += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    });
+    ASSERT_NE(spooler::start_doc_printer(printer_, {u"d"}), 0u);
+    ASSERT_TRUE(write(printer_, m3test::pattern_bytes(1 << 20)));
+    host::set_last_error(0);
+    EXPECT_FALSE(spooler::end_doc_printer(printer_));
+    const std::uint32_t error = host::last_error();
+    ::close(keep_open);
+    reader.join();
+    EXPECT_EQ(error, spooler::kErrorBrokenPipe);
+    std::signal(SIGPIPE, previous);
+}
+
+// A printer with the "direct" attribute writes the document to its port as it comes: no
+// job file, the file port complete or absent, never half there.
+class DirectPrinting : public Jobs {
+protected:
+    void SetUp() override {
+        root_.write_configuration("[Printer Direct]\nPort = C:\\output\\photo.prn\nDriver = D\nAttributes = 0x42\n");
+        fs::create_directories(root_.host_path(kOutput));
+        printer_ = spooler::open_printer(u"Direct");
+    }
+    std::vector<std::string> output_files() const { return root_.files_in(kOutput); }
+    std::vector<std::string> spool_files() const { return root_.files_in(u"C:\\WINDOWS\\system32\\spool\\PRINTERS"); }
+};
+
+TEST_F(DirectPrinting, BytesGoToThePortWithoutAJobFile) {
+    const auto bytes = m3test::pattern_bytes(300'000);
+    const std::uint32_t id = spooler::start_doc_printer(printer_, {u"d"});
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(write(printer_, std::span(bytes).first(100'000)));
+    ASSERT_TRUE(write(printer_, std::span(bytes).subspan(100'000)));
+    EXPECT_TRUE(spool_files().empty());
+    EXPECT_FALSE(fs::exists(root_.host_path(kPort)));  // not under its name before the end
+    EXPECT_EQ(output_files().size(), 1u);               // the port's own temporary
+    EXPECT_EQ(spooler::get_job(printer_, id)->size, bytes.size());
+    ASSERT_TRUE(spooler::end_doc_printer(printer_));
+    EXPECT_EQ(port_contents(), text(bytes));
+    EXPECT_EQ(output_files(), std::vector<std::string>{"photo.prn"});
+    EXPECT_TRUE(spooler::enum_jobs(printer_, 0, 10)->empty());
+}
+
+TEST_F(DirectPrinting, AnAbandonedOrCancelledJobLeavesNothing) {
+    for (const bool cancel : {false, true}) {
+        const std::uint32_t id = spooler::start_doc_printer(printer_, {u"d"});
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(write(printer_, m3test::pattern_bytes(10'000)));
+        if (cancel) {
+            ASSERT_TRUE(spooler::set_job(printer_, id, spooler::JobCommand::Cancel));
+            EXPECT_FALSE(write(printer_, m3test::pattern_bytes(10)));
+            EXPECT_FALSE(spooler::end_doc_printer(printer_));
+        } else {
+            ASSERT_TRUE(spooler::abort_printer(printer_));
+        }
+        EXPECT_TRUE(output_files().empty()) << (cancel ? "cancelled" : "aborted");
+        EXPECT_TRUE(spool_files().empty());
+    }
+}
+
+TEST_F(DirectPrinting, APortThatCannotBeOpenedFailsTheStart) {
+    fs::remove_all(root_.host_path(kOutput));
+    host::set_last_error(0);
+    EXPECT_EQ(spooler::start_doc_printer(printer_, {u"d"}), 0u);
+    EXPECT_EQ(host::last_error(), host::kErrorPathNotFound);
+    EXPECT_TRUE(spooler::enum_jobs(printer_, 0, 10)->empty());
+}
+
 // A status monitor reads the queue and printer data while jobs print.
 TEST_F(Jobs, MonitorAndPrinterThreadsShareTheSpooler) {
     std::atomic<bool> done = false;

@@ -17,6 +17,7 @@
 //   PrintProcessor = m3print
 //   Datatype = RAW
 //   Attributes = 0x00000040
+//   TransmissionTimeout = 60
 //   Comment = On the desk
 //   Location = Studio
 //
@@ -31,7 +32,10 @@
 // [Ports] maps a port name to the host device node (an absolute host path) that a printer
 // on that port writes to. A printer section is "Printer " and the printer's name; Port
 // (a [Ports] name, "FILE:" or a drive path) and Driver are required, Datatype defaults to
-// "RAW" and Attributes (decimal or 0x hexadecimal) to 0x40 (local). A printer's data values
+// "RAW" and Attributes (decimal or 0x hexadecimal) to 0x40 (local). TransmissionTimeout is
+// how many seconds a device port may take no bytes before the job fails (0, the default,
+// waits for ever). With the attribute "direct" (0x2) a job is not spooled to a file first:
+// its bytes go to the port as the document writes them. A printer's data values
 // are typed: binary and hex(type) take hexadecimal bytes, dword a hexadecimal u32, string
 // the text after "string:" with the escapes \\, \r and \n.
 // Comments stand on lines of their own; there are no trailing comments.
@@ -70,6 +74,7 @@ struct PrinterConfig {
     std::u16string comment;
     std::u16string location;
     std::uint32_t attributes = 0x40;
+    std::uint32_t transmission_timeout = 0;  // seconds; 0 waits for ever
     std::vector<std::pair<std::u16string, PrinterData>> data;  // in file order
 
     bool operator==(const PrinterConfig&) const = default;
