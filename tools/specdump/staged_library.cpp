@@ -40,7 +40,7 @@ std::optional<fs::path> model_file_beside(const fs::path& library) {
 
 }  // namespace
 
-std::optional<StagedLibrary> StagedLibrary::open(const std::string& argument, std::string& error) {
+host::Result<StagedLibrary> StagedLibrary::open(const std::string& argument) {
     StagedLibrary lib;
     if (is_drive_path(argument)) {
         lib.drive_path_ = host::utf8_to_utf16(argument);
@@ -51,8 +51,7 @@ std::optional<StagedLibrary> StagedLibrary::open(const std::string& argument, st
         const fs::path library(argument);
         std::error_code ec;
         if (!fs::is_regular_file(library, ec)) {
-            error = "no such file: " + argument;
-            return std::nullopt;
+            return host::Error{"no such file: " + argument};
         }
         lib.temporary_root_ = fs::temp_directory_path(ec) /
                               ("m3specdump-" + std::to_string(::getpid()));
@@ -60,8 +59,7 @@ std::optional<StagedLibrary> StagedLibrary::open(const std::string& argument, st
         fs::create_directories(folder, ec);
         fs::copy_file(library, folder / library.filename(), fs::copy_options::overwrite_existing, ec);
         if (ec) {
-            error = "cannot stage " + argument + ": " + ec.message();
-            return std::nullopt;
+            return host::Error{"cannot stage " + argument + ": " + ec.message()};
         }
         if (const auto ini = model_file_beside(library)) {
             lib.model_file_ = ini;
@@ -72,9 +70,8 @@ std::optional<StagedLibrary> StagedLibrary::open(const std::string& argument, st
     }
     lib.module_ = host::load_module(lib.drive_path_);
     if (lib.module_ == nullptr) {
-        error = "cannot load " + host::utf16_to_utf8(lib.drive_path_) + " (error " +
-                std::to_string(host::last_error()) + ")";
-        return std::nullopt;
+        return host::Error{"cannot load " + host::utf16_to_utf8(lib.drive_path_) + " (error " +
+                           std::to_string(host::last_error()) + ")"};
     }
     return lib;
 }
