@@ -3,56 +3,30 @@
 // effects do to a picture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "picture_read.h"
 #include "picture_write.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using m3test::RunResult;
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class ToolRun : public ::testing::Test {
+class ToolRun : public m3test::ToolRunTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("toolcli-test-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    ToolRun() : ToolRunTest("toolcli-test") {}
 
     RunResult run(const std::string& program, const std::vector<std::string>& args) const {
-        std::string command = "M3_ROOT=" + quoted(M3_BUILD_ROOT) + " " + quoted(program);
-        for (const std::string& a : args) command += " " + quoted(a);
-        command += " </dev/null >" + quoted((dir / "stdout").string()) + " 2>" + quoted((dir / "stderr").string());
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(dir / "stdout"), read_text(dir / "stderr")};
+        std::vector<std::string> command = {program};
+        command.insert(command.end(), args.begin(), args.end());
+        m3test::RunOptions options;
+        options.environment = {std::string("M3_ROOT=") + M3_BUILD_ROOT};
+        return run_program(command, options);
     }
 };
 
