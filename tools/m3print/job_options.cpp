@@ -82,9 +82,7 @@ void set_balance(JobOptions& options, const std::string& v) {
         options.balance.reset();
         return;
     }
-    auto rgb = m3cli::parse_balance(v);
-    if (!rgb) m3cli::refuse("--balance", "\"" + v + "\" is not R,G,B with each from -128 to 127");
-    options.balance = *rgb;
+    options.balance = m3cli::balance_or_refuse("--balance", v);
     options.balance_index.reset();
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "cmdlib/page_fixtures.h"
 #include "engine/engine_types.h"
 #include "page_image.h"
 #include "picture_write.h"
@@ -68,25 +69,9 @@ picture::RgbImage busy_picture(std::uint32_t width, std::uint32_t height) {
     return image;
 }
 
-// RGB to YCbCr 4:2:2 as the printer takes it: Y0 Cb Y1 Cr, the chroma of each pair's
-// first pixel, an odd last pixel paired with itself; integer weights in 1/1024.
+// RGB to YCbCr 4:2:2 as the printer takes it.
 std::vector<std::uint8_t> ycc422_of(const picture::RgbImage& image) {
-    std::vector<std::uint8_t> out;
-    auto luma = [](int r, int g, int b) { return static_cast<std::uint8_t>((306 * r + 601 * g + 117 * b) >> 10); };
-    const int width = static_cast<int>(image.width);
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.pixels.data() + std::size_t(y) * std::size_t(image.width) * 3;
-        for (int x = 0; x < width; x += 2) {
-            const std::uint8_t* p0 = row + x * 3;
-            const std::uint8_t* p1 = x + 1 < width ? p0 + 3 : p0;
-            const int r = p0[0], g = p0[1], b = p0[2];
-            out.push_back(luma(r, g, b));
-            out.push_back(static_cast<std::uint8_t>(((512 * b - 339 * g - 173 * r) >> 10) + 128));
-            out.push_back(luma(p1[0], p1[1], p1[2]));
-            out.push_back(static_cast<std::uint8_t>(((512 * r - 429 * g - 83 * b) >> 10) + 128));
-        }
-    }
-    return out;
+    return m3test::ycc422(image.pixels.data(), image.width, image.height);
 }
 
 TEST_F(M3PrintRun, PageSizedPhotoArrivesAsItsOwnConversion) {
