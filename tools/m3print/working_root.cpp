@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/ascii_case.h"
 #include "host/paths.h"
 #include "output_target.h"
 #include "signal_cleanup.h"
@@ -97,9 +98,7 @@ std::optional<int> copy_plain(const fs::path& from, const fs::path& to) {
 }
 
 bool is_model_file(const fs::path& file) {
-    std::string ext = file.extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".ini";
+    return host::equal_ignoring_ascii_case(file.extension().string(), ".ini");
 }
 
 // Copies the source's driver directory into `to`, refusing every entry that leads out of
