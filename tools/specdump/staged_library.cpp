@@ -1,10 +1,8 @@
 #include "staged_library.h"
 
-#include <unistd.h>
-
-#include <system_error>
-
 #include <cctype>
+#include <cstdlib>
+#include <system_error>
 
 #include "host/codepage.h"
 #include "host/last_error.h"
@@ -53,11 +51,16 @@ host::Result<StagedLibrary> StagedLibrary::open(const std::string& argument) {
         if (!fs::is_regular_file(library, ec)) {
             return host::Error{"no such file: " + argument};
         }
-        lib.temporary_root_ = fs::temp_directory_path(ec) /
-                              ("m3specdump-" + std::to_string(::getpid()));
+        // A fresh folder of our own under a random name: nothing another user placed in
+        // the temporary folder is loaded or removed.
+        std::string pattern = (fs::temp_directory_path(ec) / "m3specdump-XXXXXX").string();
+        if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+            return host::Error{"cannot stage " + argument + ": no temporary folder"};
+        }
+        lib.temporary_root_ = pattern;
         const fs::path folder = lib.temporary_root_ / kDriverFolder;
         fs::create_directories(folder, ec);
-        fs::copy_file(library, folder / library.filename(), fs::copy_options::overwrite_existing, ec);
+        if (!ec) fs::copy_file(library, folder / library.filename(), fs::copy_options::overwrite_existing, ec);
         if (ec) {
             return host::Error{"cannot stage " + argument + ": " + ec.message()};
         }
