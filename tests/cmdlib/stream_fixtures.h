@@ -56,6 +56,10 @@ struct ByteWriter {
         bytes.insert(bytes.end(), s.begin(), s.end());
         return *this;
     }
+    ByteWriter& u8(std::uint8_t v) {
+        bytes.push_back(v);
+        return *this;
+    }
     ByteWriter& u16(std::uint16_t v) {
         bytes.push_back(static_cast<std::uint8_t>(v));
         bytes.push_back(static_cast<std::uint8_t>(v >> 8));

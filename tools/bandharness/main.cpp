@@ -10,7 +10,7 @@
 
 #include "harness.h"
 #include "host/paths.h"
-#include "image_options.h"
+#include "image_setting_options.h"
 #include "tool_cli.h"
 
 namespace {
@@ -62,24 +62,7 @@ void describe(m3cli::ToolApp& tool, bandharness::HarnessRequest& request, bool& 
                                  "number of copies")
         ->check(m3cli::int_range(-32768, 32767))
         ->type_name("N");
-    for (const m3cli::ImageOptionSpec& image : m3cli::kImageOptions) {
-        const auto field = m3cli::ip_field<m3::ImageSettings>(image.setting);
-        app.add_option_function<int>(image.name, [&s, field](int v) { s.*field = static_cast<std::int8_t>(v); },
-                                     image.help)
-            ->check(m3cli::int_range(image.low, image.high))
-            ->type_name("N");
-    }
-    app.add_option_function<std::string>(
-           "--balance",
-           [&s](const std::string& v) {
-               auto rgb = m3cli::parse_balance(v);
-               if (!rgb) m3cli::refuse("--balance", "\"" + v + "\" is not R,G,B with each from -128 to 127");
-               s.IP_Red = static_cast<std::int8_t>((*rgb)[0]);
-               s.IP_Green = static_cast<std::int8_t>((*rgb)[1]);
-               s.IP_Blue = static_cast<std::int8_t>((*rgb)[2]);
-           },
-           "colour balance offsets")
-        ->type_name("R,G,B");
+    m3cli::add_image_setting_options(app, s);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "contact_sheet.h"
 #include "host/paths.h"
-#include "image_options.h"
+#include "image_setting_options.h"
 #include "page_pipeline.h"
 #include "picture_read.h"
 #include "picture_write.h"
@@ -47,24 +47,7 @@ void describe(m3cli::ToolApp& tool, Options& o) {
     s.IP_VividTone = 1;
     app.add_option("input", o.input, "the photo, PNG or JPEG")->type_name("INPUT")->required();
     app.add_option("output", o.output, "the PNG to write")->type_name("OUTPUT.png")->required();
-    for (const m3cli::ImageOptionSpec& image : m3cli::kImageOptions) {
-        const auto field = m3cli::ip_field<m3::ImageSettings>(image.setting);
-        app.add_option_function<int>(image.name, [&s, field](int v) { s.*field = static_cast<std::int8_t>(v); },
-                                     image.help)
-            ->check(m3cli::int_range(image.low, image.high))
-            ->type_name("N");
-    }
-    app.add_option_function<std::string>(
-           "--balance",
-           [&s](const std::string& v) {
-               auto rgb = m3cli::parse_balance(v);
-               if (!rgb) m3cli::refuse("--balance", "\"" + v + "\" is not R,G,B with each from -128 to 127");
-               s.IP_Red = static_cast<std::int8_t>((*rgb)[0]);
-               s.IP_Green = static_cast<std::int8_t>((*rgb)[1]);
-               s.IP_Blue = static_cast<std::int8_t>((*rgb)[2]);
-           },
-           "colour balance offsets")
-        ->type_name("R,G,B");
+    m3cli::add_image_setting_options(app, s);
     app.add_flag_callback("--basic", [&o] { o.page.color_mode = 0; }, "basic processing, without the picture's analysis");
     app.add_option_function<int>("--orientation", [&o](int v) { o.page.orientation = v; }, "page orientation for textures")
         ->check(CLI::IsMember({0, 90, 180, 270}))

@@ -82,9 +82,7 @@ void set_balance(JobOptions& options, const std::string& v) {
         options.balance.reset();
         return;
     }
-    auto rgb = m3cli::parse_balance(v);
-    if (!rgb) m3cli::refuse("--balance", "\"" + v + "\" is not R,G,B with each from -128 to 127");
-    options.balance = *rgb;
+    options.balance = m3cli::balance_or_refuse("--balance", v);
     options.balance_index.reset();
 }
 
@@ -233,55 +231,55 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     std::string output;
     describe(tool, options, photos, output);
     if (auto outcome = tool.parse_quietly(args)) {
-        if (outcome->status == 0) return UsageRequest{outcome->text};
-        return outcome->text;
+        if (outcome->status == 0) return CommandLine{UsageRequest{outcome->text}};
+        return host::Error{outcome->text};
     }
     if (!output.empty()) options.output = output;
     if (std::count(photos.begin(), photos.end(), "-") > 1) {
-        return std::string("standard input (-) can hold one photo only");
+        return host::Error{"standard input (-) can hold one photo only"};
     }
     options.photos.assign(photos.begin(), photos.end());
     if (options.test_page && is_reversed(options.orientation)) {
-        return std::string("--test-page is laid out upright only: it cannot be printed in a reverse orientation");
+        return host::Error{"--test-page is laid out upright only: it cannot be printed in a reverse orientation"};
     }
     if (!options.show_page && !options.list && options.photos.empty() && !options.test_page) {
-        return std::string("nothing to print: give one or more photos or --test-page");
+        return host::Error{"nothing to print: give one or more photos or --test-page"};
     }
-    return options;
+    return CommandLine{std::move(options)};
 }
 
-std::variant<m3::DriverDevmode, std::string> apply_settings(const JobOptions& options, const ModelSettings& model) {
+host::Result<m3::DriverDevmode> apply_settings(const JobOptions& options, const ModelSettings& model) {
     m3::DriverDevmode dm = model.defaults;
     auto& pub = dm.Public;
     auto& priv = dm.Private;
     auto choose = [](const std::optional<std::string>& wanted, const std::vector<NamedItem>& items,
-                     const char* option) -> std::variant<std::optional<NamedItem>, std::string> {
+                     const char* option) -> host::Result<std::optional<NamedItem>> {
         if (!wanted) {
             return std::optional<NamedItem>{};
         }
         if (auto item = find_item(items, *wanted)) {
             return item;
         }
-        return std::string("option ") + option + ": unknown value \"" + *wanted + "\"; the model offers " +
-               list_items(items);
+        return host::Error{std::string("option ") + option + ": unknown value \"" + *wanted + "\"; the model offers " +
+                           list_items(items)};
     };
     // Both paper options share one name space; each then takes only the papers of its list.
     auto choose_paper = [&](const std::optional<std::string>& wanted, const std::vector<NamedItem>& items,
-                            const char* option) -> std::variant<std::optional<NamedItem>, std::string> {
+                            const char* option) -> host::Result<std::optional<NamedItem>> {
         if (!wanted) return std::optional<NamedItem>{};
         const auto code = find_paper_code(model, *wanted);
         if (!code) {
-            return std::string("option ") + option + ": unknown paper \"" + *wanted + "\"; the model offers " +
-                   list_items(items) + " (m3print --list shows every name)";
+            return host::Error{std::string("option ") + option + ": unknown paper \"" + *wanted +
+                               "\"; the model offers " + list_items(items) + " (m3print --list shows every name)"};
         }
         for (const NamedItem& item : items) {
             if (item.code == *code) return std::optional<NamedItem>(item);
         }
-        return std::string("option ") + option + ": paper \"" + *wanted + "\" (" + std::to_string(*code) +
-               ") is not offered here; the model offers " + list_items(items);
+        return host::Error{std::string("option ") + option + ": paper \"" + *wanted + "\" (" + std::to_string(*code) +
+                           ") is not offered here; the model offers " + list_items(items)};
     };
     struct Named {
-        std::variant<std::optional<NamedItem>, std::string> chosen;
+        host::Result<std::optional<NamedItem>> chosen;
         std::function<void(std::int16_t)> set;
     };
     std::optional<std::string> quality = options.quality;
@@ -314,10 +312,10 @@ std::variant<m3::DriverDevmode, std::string> apply_settings(const JobOptions& op
          }},
     };
     for (const Named& n : named) {
-        if (auto* error = std::get_if<std::string>(&n.chosen)) {
-            return *error;
+        if (!n.chosen) {
+            return host::Error{n.chosen.message()};
         }
-        if (const auto& item = std::get<std::optional<NamedItem>>(n.chosen)) {
+        if (const std::optional<NamedItem>& item = *n.chosen) {
             n.set(item->code);
         }
     }
@@ -335,8 +333,9 @@ std::variant<m3::DriverDevmode, std::string> apply_settings(const JobOptions& op
     if (options.keep_aspect) priv.AspectRatio = *options.keep_aspect ? 1 : 0;
     if (options.copies) {
         if (*options.copies < model.min_copies || *options.copies > model.max_copies) {
-            return "option --copies: " + std::to_string(*options.copies) + " is outside the model's range of " +
-                   std::to_string(model.min_copies) + " to " + std::to_string(model.max_copies) + " copies";
+            return host::Error{"option --copies: " + std::to_string(*options.copies) +
+                               " is outside the model's range of " + std::to_string(model.min_copies) + " to " +
+                               std::to_string(model.max_copies) + " copies"};
         }
         pub.dmCopies = static_cast<std::int16_t>(*options.copies);
         pub.dmFields |= m3::kDmCopies;
@@ -355,8 +354,9 @@ std::variant<m3::DriverDevmode, std::string> apply_settings(const JobOptions& op
     set(image.IP_Noise, options.noise);
     if (options.balance_index) {
         if (static_cast<std::size_t>(*options.balance_index) >= model.palette.size()) {
-            return "option --balance: palette index " + std::to_string(*options.balance_index) +
-                   " is not in the model's palette of " + std::to_string(model.palette.size()) + " entries";
+            return host::Error{"option --balance: palette index " + std::to_string(*options.balance_index) +
+                               " is not in the model's palette of " + std::to_string(model.palette.size()) +
+                               " entries"};
         }
         const auto& entry = model.palette[static_cast<std::size_t>(*options.balance_index)];
         image.IP_Red = entry[0];

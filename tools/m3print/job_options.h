@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/driver_devmode.h"
+#include "host/result.h"
 #include "model_settings.h"
 #include "photo_layout.h"
 
@@ -48,7 +49,9 @@ struct JobOptions {
 struct UsageRequest {
     std::string text;
 };
-using ParseResult = std::variant<JobOptions, UsageRequest, std::string>;
+// A job to run, or only a text to print; a wrong command line is the error.
+using CommandLine = std::variant<JobOptions, UsageRequest>;
+using ParseResult = host::Result<CommandLine>;
 
 ParseResult parse_options(const std::vector<std::string>& args);
 std::string usage_text();
@@ -58,7 +61,7 @@ inline bool is_reversed(Orientation o) { return o == Orientation::ReversePortrai
 
 // The model's defaults with the options laid over them; on a value the model does not
 // know, the message naming the option.
-std::variant<m3::DriverDevmode, std::string> apply_settings(const JobOptions& options, const ModelSettings& model);
+host::Result<m3::DriverDevmode> apply_settings(const JobOptions& options, const ModelSettings& model);
 
 // Every paper (with its standard name), media type and quality the model offers, and
 // its copies range, for --list.

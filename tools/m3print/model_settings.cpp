@@ -128,16 +128,16 @@ private:
 
 }  // namespace
 
-std::variant<ModelSettings, std::string> load_model_settings() {
+host::Result<ModelSettings> load_model_settings() {
     ModelLibrary library;
     if (!library.loaded()) {
-        return std::string("cannot load M3KVSPEC.DLL from the driver directory");
+        return host::Error{"cannot load M3KVSPEC.DLL from the driver directory"};
     }
     ModelSettings settings;
     m3::DevmodeSetting record{};
     auto get_defaults = library.find<m3::GetDevmodeSettingFn>("GetDevmodeSetting");
     if (get_defaults == nullptr || get_defaults(&record) != 0) {
-        return std::string("the model library gives no default settings (GetDevmodeSetting failed)");
+        return host::Error{"the model library gives no default settings (GetDevmodeSetting failed)"};
     }
     settings.defaults = devmode_from(record);
 
@@ -145,20 +145,20 @@ std::variant<ModelSettings, std::string> load_model_settings() {
     auto get_paper_count = library.find<m3::GetPaperSettingFn>("GetPaperSetting");
     auto enum_papers = library.find<m3::EnumPaperInfoFn>("EnumPaperInfo");
     if (get_paper_count == nullptr || enum_papers == nullptr || get_paper_count(&paper_count) != 0 || paper_count < 0) {
-        return std::string("the model library gives no paper table");
+        return host::Error{"the model library gives no paper table"};
     }
     std::vector<m3::PaperInfo> papers(static_cast<std::size_t>(paper_count));
     if (paper_count > 0 && enum_papers(paper_count, papers.data()) != 0) {
-        return std::string("the model library gives no paper table");
+        return host::Error{"the model library gives no paper table"};
     }
     m3::DriverSetting driver{};
     auto get_driver = library.find<m3::GetDriverSettingFn>("GetDriverSetting");
     if (get_driver == nullptr || get_driver(&driver) != 0) {
-        return std::string("the model library gives no driver setting (GetDriverSetting failed)");
+        return host::Error{"the model library gives no driver setting (GetDriverSetting failed)"};
     }
     if (driver.MinCopies < 1 || driver.MaxCopies < driver.MinCopies) {
-        return "the model file's copies range " + std::to_string(driver.MinCopies) + " to " +
-               std::to_string(driver.MaxCopies) + " is empty";
+        return host::Error{"the model file's copies range " + std::to_string(driver.MinCopies) + " to " +
+                           std::to_string(driver.MaxCopies) + " is empty"};
     }
     settings.min_copies = driver.MinCopies;
     settings.max_copies = driver.MaxCopies;
@@ -176,14 +176,14 @@ std::variant<ModelSettings, std::string> load_model_settings() {
     m3::DeviceSetting counts{};
     auto get_counts = library.find<m3::GetDeviceSettingFn>("GetDeviceSetting");
     if (get_counts == nullptr || get_counts(&counts) != 0) {
-        return std::string("the model library gives no device setting (GetDeviceSetting failed)");
+        return host::Error{"the model library gives no device setting (GetDeviceSetting failed)"};
     }
     auto source = library.named_list("EnumSrcPaperInfo", counts.SrcPaperInfoNum);
     auto output = library.named_list("EnumOutputPaperInfo", counts.OutputPaperInfoNum);
     auto media = library.named_list("EnumMediaKindInfo", counts.MediaKindInfoNum);
     auto quality = library.named_list("EnumQualityInfo", counts.QualityInfoNum);
     if (!source || !output || !media || !quality) {
-        return std::string("the model library gives no paper source, output paper, media or quality list");
+        return host::Error{"the model library gives no paper source, output paper, media or quality list"};
     }
     settings.source_papers = std::move(*source);
     settings.output_papers = std::move(*output);

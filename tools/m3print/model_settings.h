@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "common/driver_devmode.h"
+#include "host/result.h"
 
 namespace m3print {
 
@@ -34,7 +34,7 @@ struct ModelSettings {
 };
 
 // Loads the model library of the current host root; on failure, why.
-std::variant<ModelSettings, std::string> load_model_settings();
+host::Result<ModelSettings> load_model_settings();
 
 // The item whose name (ignoring ASCII case) or decimal code is `wanted`.
 std::optional<NamedItem> find_item(const std::vector<NamedItem>& items, std::string_view wanted);

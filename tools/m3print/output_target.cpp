@@ -16,32 +16,32 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
-std::optional<std::string> same_as_photo(const fs::path& path, const struct stat& st,
-                                         std::span<const fs::path> photos) {
+// Refuses an output that is one of the job's photos.
+host::Status not_a_photo(const fs::path& path, const struct stat& st, std::span<const fs::path> photos) {
     for (const fs::path& photo : photos) {
         struct stat p {};
         if (::stat(photo.c_str(), &p) == 0 && p.st_dev == st.st_dev && p.st_ino == st.st_ino) {
-            return path.string() + " is the photo " + photo.string() + ", one of the job's inputs; refused";
+            return host::Error{path.string() + " is the photo " + photo.string() +
+                               ", one of the job's inputs; refused"};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> check_device(const fs::path& path, std::span<const fs::path> photos) {
+host::Status check_device(const fs::path& path, std::span<const fs::path> photos) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return path.string() + ": no such device";
-        return path.string() + ": " + failure_reason(errno);
+        if (errno == ENOENT || errno == ENOTDIR) return host::Error{path.string() + ": no such device"};
+        return host::Error{path.string() + ": " + failure_reason(errno)};
     }
+    if (auto status = not_a_photo(path, st, photos); !status) return status;
     if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-        if (auto same = same_as_photo(path, st, photos)) return same;
-        return path.string() + ": not a character device or pipe";
+        return host::Error{path.string() + ": not a character device or pipe"};
     }
-    if (auto same = same_as_photo(path, st, photos)) return same;
     // Not opened here: a reader that reads to the first end would take a trial open and
     // close for the whole job. The port's own open reports a missing reader.
-    if (::access(path.c_str(), W_OK) != 0) return path.string() + ": " + failure_reason(errno);
-    return std::nullopt;
+    if (::access(path.c_str(), W_OK) != 0) return host::Error{path.string() + ": " + failure_reason(errno)};
+    return {};
 }
 
 }  // namespace
@@ -62,20 +62,22 @@ std::string failure_reason(int error_number) {
     }
 }
 
-std::variant<OutputPlan, std::string> plan_output(const fs::path& output, bool default_output, bool device,
-                                                  std::span<const fs::path> photos) {
+host::Result<OutputPlan> plan_output(const fs::path& output, bool default_output, bool device,
+                                     std::span<const fs::path> photos) {
     if (device) {
-        if (auto error = check_device(output, photos)) return *error;
+        if (auto status = check_device(output, photos); !status) return host::Error{status.message()};
         return OutputPlan{OutputPlan::Kind::Device, output, output.string()};
     }
     if (output == kStandardOutputName) {
         struct stat st {};
-        if (::fstat(STDOUT_FILENO, &st) != 0) return "cannot write the stream to standard output: it is closed";
-        if (auto same = same_as_photo("standard output", st, photos)) return *same;
+        if (::fstat(STDOUT_FILENO, &st) != 0) {
+            return host::Error{"cannot write the stream to standard output: it is closed"};
+        }
+        if (auto status = not_a_photo("standard output", st, photos); !status) return host::Error{status.message()};
         if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
             return OutputPlan{OutputPlan::Kind::Device, "/proc/self/fd/1", "standard output"};
         }
-        if (S_ISDIR(st.st_mode)) return "cannot write the stream to standard output: it is a folder";
+        if (S_ISDIR(st.st_mode)) return host::Error{"cannot write the stream to standard output: it is a folder"};
         return OutputPlan{OutputPlan::Kind::StandardOutput, {}, "standard output"};
     }
     const std::string named = "cannot write " + output.string() + ": ";
@@ -85,48 +87,52 @@ std::variant<OutputPlan, std::string> plan_output(const fs::path& output, bool d
         // The file the link names is the one replaced; the link itself stays.
         std::error_code ec;
         target = fs::canonical(output, ec);
-        if (ec) return named + "it is a link to nothing (" + failure_reason(ec.value()) + ")";
+        if (ec) return host::Error{named + "it is a link to nothing (" + failure_reason(ec.value()) + ")"};
     }
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return named + "it is a folder";
-        if (auto same = same_as_photo(output, st, photos)) return *same;
+        if (S_ISDIR(st.st_mode)) return host::Error{named + "it is a folder"};
+        if (auto status = not_a_photo(output, st, photos); !status) return host::Error{status.message()};
         if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
-            if (auto error = check_device(target, photos)) return "cannot write " + *error;
+            if (auto status = check_device(target, photos); !status) {
+                return host::Error{"cannot write " + status.message()};
+            }
             return OutputPlan{OutputPlan::Kind::Device, target, output.string()};
         }
-        if (!S_ISREG(st.st_mode)) return named + "not a regular file, character device or pipe";
+        if (!S_ISREG(st.st_mode)) return host::Error{named + "not a regular file, character device or pipe"};
         return OutputPlan{OutputPlan::Kind::File, target, output.string()};
     } else if (errno != ENOENT) {
-        return named + failure_reason(errno);
+        return host::Error{named + failure_reason(errno)};
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
     if (!fs::exists(folder, ec)) {
-        if (!default_output) return named + "no folder " + folder.string();
+        if (!default_output) return host::Error{named + "no folder " + folder.string()};
         fs::create_directories(folder, ec);
-        if (ec) return named + "cannot make the folder " + folder.string() + ": " + failure_reason(ec.value());
+        if (ec) {
+            return host::Error{named + "cannot make the folder " + folder.string() + ": " + failure_reason(ec.value())};
+        }
     } else if (!fs::is_directory(folder, ec)) {
-        return named + folder.string() + " is not a folder";
+        return host::Error{named + folder.string() + " is not a folder"};
     }
     return OutputPlan{OutputPlan::Kind::File, target, output.string()};
 }
 
-std::optional<std::string> check_preview_prefix(const std::string& prefix) {
+host::Status check_preview_prefix(const std::string& prefix) {
     const fs::path pattern(prefix + "-1.png");
     const fs::path folder = pattern.has_parent_path() ? pattern.parent_path() : fs::path(".");
     const std::string named = "cannot write previews " + prefix + "-<page>.png: ";
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return named + "no folder " + folder.string();
+    if (!fs::is_directory(folder, ec)) return host::Error{named + "no folder " + folder.string()};
     std::string probe = (folder / ".m3print-preview-XXXXXX").string();
     const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0) return named + folder.string() + ": " + failure_reason(errno);
+    if (fd < 0) return host::Error{named + folder.string() + ": " + failure_reason(errno)};
     ::close(fd);
     ::unlink(probe.c_str());
-    return std::nullopt;
+    return {};
 }
 
-std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::create(const fs::path& target) {
+host::Result<std::unique_ptr<OutputFile>> OutputFile::create(const fs::path& target) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string partial = (folder / ("." + target.filename().string() + ".partial-XXXXXX")).string();
     // mkostemp creates with O_EXCL under a fresh random name: no link is followed, no
@@ -139,7 +145,7 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::create(const 
         return fd >= 0 ? std::optional<fs::path>(partial) : std::nullopt;
     });
     if (fd < 0) {
-        return "cannot write " + target.string() + ": " + failure_reason(error);
+        return host::Error{"cannot write " + target.string() + ": " + failure_reason(error)};
     }
     struct stat st {};
     unsigned mode = 0;
@@ -167,45 +173,47 @@ OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::optional<std::string> OutputFile::write(std::span<const std::uint8_t> bytes) {
+host::Status OutputFile::write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return "cannot write " + target_.string() + ": " + failure_reason(n < 0 ? errno : EIO);
+        if (n <= 0) return host::Error{"cannot write " + target_.string() + ": " + failure_reason(n < 0 ? errno : EIO)};
         bytes = bytes.subspan(static_cast<std::size_t>(n));
         size_ += static_cast<std::uint64_t>(n);
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> OutputFile::commit() {
+host::Status OutputFile::commit() {
     if (partial_.empty()) {
-        return std::nullopt;  // standard output: the bytes are where they go
+        return {};  // standard output: the bytes are where they go
     }
     if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) {
-        return "cannot write " + target_.string() + ": " + failure_reason(errno);
+        return host::Error{"cannot write " + target_.string() + ": " + failure_reason(errno)};
     }
     // Checked again at the last moment: only a regular file (or nothing) is replaced.
     struct stat st {};
     if (::lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        return "cannot write " + target_.string() + ": it is no longer a regular file";
+        return host::Error{"cannot write " + target_.string() + ": it is no longer a regular file"};
     }
     if (::rename(partial_.c_str(), target_.c_str()) != 0) {
-        return "cannot write " + target_.string() + ": " + failure_reason(errno);
+        return host::Error{"cannot write " + target_.string() + ": " + failure_reason(errno)};
     }
     committed_ = true;
-    return std::nullopt;
+    return {};
 }
 
-std::variant<std::unique_ptr<PortReader>, std::string> PortReader::start(const fs::path& pipe, OutputFile& out) {
+host::Result<std::unique_ptr<PortReader>> PortReader::start(const fs::path& pipe, OutputFile& out) {
     const int read_fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (read_fd < 0) return "cannot open the printer's port " + pipe.string() + ": " + failure_reason(errno);
+    if (read_fd < 0) {
+        return host::Error{"cannot open the printer's port " + pipe.string() + ": " + failure_reason(errno)};
+    }
     const int hold_fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (hold_fd < 0 || ::fcntl(read_fd, F_SETFL, ::fcntl(read_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         const int error = errno;
         ::close(read_fd);
         if (hold_fd >= 0) ::close(hold_fd);
-        return "cannot open the printer's port " + pipe.string() + ": " + failure_reason(error);
+        return host::Error{"cannot open the printer's port " + pipe.string() + ": " + failure_reason(error)};
     }
     std::unique_ptr<PortReader> reader(new PortReader(read_fd, hold_fd, out));
     reader->thread_ = std::thread([r = reader.get()] { r->run(); });
@@ -218,12 +226,12 @@ void PortReader::run() {
         const ssize_t n = ::read(read_fd_, piece.data(), piece.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error_ = "cannot read the printer's port: " + failure_reason(errno);
+            error_ = host::Error{"cannot read the printer's port: " + failure_reason(errno)};
             break;
         }
         if (n == 0) break;
-        if (auto error = out_.write(std::span(piece.data(), static_cast<std::size_t>(n)))) {
-            error_ = std::move(error);
+        if (auto status = out_.write(std::span(piece.data(), static_cast<std::size_t>(n))); !status) {
+            error_ = std::move(status);
             break;
         }
     }
@@ -232,7 +240,7 @@ void PortReader::run() {
     read_fd_ = -1;
 }
 
-std::optional<std::string> PortReader::finish() {
+host::Status PortReader::finish() {
     if (hold_fd_ >= 0) {
         ::close(hold_fd_);
         hold_fd_ = -1;

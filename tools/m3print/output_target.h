@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
+
+#include "host/result.h"
 
 namespace m3print {
 
@@ -32,26 +32,26 @@ inline constexpr const char* kStandardOutputName = "-";
 
 // `output` from --output (`default_output` when the user gave none; "-" for standard
 // output) or, with `device`, from --device; `photos` are the job's inputs.
-std::variant<OutputPlan, std::string> plan_output(const std::filesystem::path& output, bool default_output,
-                                                  bool device, std::span<const std::filesystem::path> photos);
+host::Result<OutputPlan> plan_output(const std::filesystem::path& output, bool default_output, bool device,
+                                     std::span<const std::filesystem::path> photos);
 
 // The folder of --preview-prefix must exist and take files; checked before the job.
-std::optional<std::string> check_preview_prefix(const std::string& prefix);
+host::Status check_preview_prefix(const std::string& prefix);
 
 // A job's own partial file beside the target, made exclusively under a random name;
 // removed unless committed.
 class OutputFile {
 public:
-    static std::variant<std::unique_ptr<OutputFile>, std::string> create(const std::filesystem::path& target);
+    static host::Result<std::unique_ptr<OutputFile>> create(const std::filesystem::path& target);
     // Standard output, written as it comes (its file is the shell's, made already).
     static std::unique_ptr<OutputFile> standard_output();
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    std::optional<std::string> write(std::span<const std::uint8_t> bytes);
+    host::Status write(std::span<const std::uint8_t> bytes);
     // Synced and renamed over the target; the file stays open for reading.
-    std::optional<std::string> commit();
+    host::Status commit();
     std::uint64_t size() const { return size_; }
     int fd() const { return fd_; }
     const std::filesystem::path& target() const { return target_; }
@@ -72,15 +72,14 @@ private:
 // fails the job at the port.
 class PortReader {
 public:
-    static std::variant<std::unique_ptr<PortReader>, std::string> start(const std::filesystem::path& pipe,
-                                                                        OutputFile& out);
+    static host::Result<std::unique_ptr<PortReader>> start(const std::filesystem::path& pipe, OutputFile& out);
     ~PortReader();
     PortReader(const PortReader&) = delete;
     PortReader& operator=(const PortReader&) = delete;
 
     // Call when the job ended (or was abandoned): waits for the last bytes; the output's
     // error, if it failed.
-    std::optional<std::string> finish();
+    host::Status finish();
 
 private:
     PortReader(int read_fd, int hold_fd, OutputFile& out) : read_fd_(read_fd), hold_fd_(hold_fd), out_(out) {}
@@ -88,7 +87,7 @@ private:
     int read_fd_ = -1;
     int hold_fd_ = -1;  // a write end of our own, so the pipe has no end before the job starts
     OutputFile& out_;
-    std::optional<std::string> error_;
+    host::Status error_;
     std::thread thread_;
 };
 

@@ -37,23 +37,24 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-std::optional<std::string> write_previews(const std::string& prefix, std::span<const std::uint8_t> bytes) {
+host::Status write_previews(const std::string& prefix, std::span<const std::uint8_t> bytes) {
     const m3::stream::Stream stream = m3::stream::parse_stream(bytes);
     if (!stream.ok()) {
-        return "the printer's stream has " + std::to_string(stream.fault_count()) + " faults; no preview written";
+        return host::Error{"the printer's stream has " + std::to_string(stream.fault_count()) +
+                           " faults; no preview written"};
     }
     for (std::size_t i = 0; i < stream.pages.size(); ++i) {
         auto decoded = m3::stream::decode_page_image(stream.pages[i], bytes);
         if (!decoded) {
-            return "page " + std::to_string(i + 1) + " cannot be decoded: " + decoded.message();
+            return host::Error{"page " + std::to_string(i + 1) + " cannot be decoded: " + decoded.message()};
         }
         m3::stream::show_as_printed(stream.pages[i], *decoded);
         const fs::path file = prefix + "-" + std::to_string(i + 1) + ".png";
         if (auto status = picture::write_png(file, *decoded); !status) {
-            return status.message();
+            return status;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -61,22 +62,22 @@ std::optional<std::string> write_previews(const std::string& prefix, std::span<c
 int run(const std::vector<std::string>& args) {
     const auto started = std::chrono::steady_clock::now();
     ParseResult parsed = parse_options(args);
-    if (auto* request = std::get_if<UsageRequest>(&parsed)) {
+    if (!parsed) {
+        std::fprintf(stderr, "m3print: %s\nRun m3print --help for the options.\n", parsed.message().c_str());
+        return kUsage;
+    }
+    if (auto* request = std::get_if<UsageRequest>(&*parsed)) {
         std::fputs(request->text.c_str(), stdout);
         return 0;
     }
-    if (auto* error = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "m3print: %s\nRun m3print --help for the options.\n", error->c_str());
-        return kUsage;
-    }
-    JobOptions& options = std::get<JobOptions>(parsed);
+    JobOptions& options = std::get<JobOptions>(*parsed);
     std::optional<SpooledInput> stdin_photo;
     std::string stdin_title;
     for (fs::path& photo : options.photos) {
         if (photo != "-") continue;
         auto spooled = SpooledInput::from_stdin();
-        if (auto* error = std::get_if<std::string>(&spooled)) return fail(kJobFailed, *error);
-        stdin_photo.emplace(std::move(std::get<SpooledInput>(spooled)));
+        if (!spooled) return fail(kJobFailed, spooled.message());
+        stdin_photo.emplace(std::move(*spooled));
         if (&photo == &options.photos.front()) stdin_title = "standard input";
         photo = stdin_photo->file();
     }
@@ -99,14 +100,16 @@ int run(const std::vector<std::string>& args) {
         const bool device_option = options.device.has_value();
         auto planned = plan_output(device_option ? *options.device : options.output,
                                    options.output == JobOptions{}.output, device_option, options.photos);
-        if (auto* error = std::get_if<std::string>(&planned)) return fail(kJobFailed, *error);
-        plan = std::get<OutputPlan>(planned);
+        if (!planned) return fail(kJobFailed, planned.message());
+        plan = *planned;
         if (options.preview_prefix) {
             if (plan->kind != OutputPlan::Kind::File) {
                 return fail(kUsage, "--preview-prefix needs the stream in a file: " + plan->name +
                                         " is not one");
             }
-            if (auto error = check_preview_prefix(*options.preview_prefix)) return fail(kJobFailed, *error);
+            if (auto status = check_preview_prefix(*options.preview_prefix); !status) {
+                return fail(kJobFailed, status.message());
+            }
         }
     }
     const bool to_device = plan && plan->kind == OutputPlan::Kind::Device;
@@ -114,25 +117,25 @@ int run(const std::vector<std::string>& args) {
     auto made = WorkingRoot::create(options.root ? *options.root : host::root_directory(),
                                     to_device ? std::optional<fs::path>(plan->path) : std::nullopt,
                                     options.write_timeout);
-    if (auto* error = std::get_if<std::string>(&made)) {
-        return fail(kJobFailed, *error);
+    if (!made) {
+        return fail(kJobFailed, made.message());
     }
-    const auto& root = std::get<std::unique_ptr<WorkingRoot>>(made);
+    const std::unique_ptr<WorkingRoot>& root = *made;
     host::set_root_directory(root->path());
 
     auto model = load_model_settings();
-    if (auto* error = std::get_if<std::string>(&model)) {
-        return fail(kJobFailed, *error);
+    if (!model) {
+        return fail(kJobFailed, model.message());
     }
     if (options.list) {
-        std::fputs(model_listing(std::get<ModelSettings>(model)).c_str(), stdout);
+        std::fputs(model_listing(*model).c_str(), stdout);
         return 0;
     }
-    auto applied = apply_settings(options, std::get<ModelSettings>(model));
-    if (auto* error = std::get_if<std::string>(&applied)) {
-        return fail(kUsage, *error);
+    auto applied = apply_settings(options, *model);
+    if (!applied) {
+        return fail(kUsage, applied.message());
     }
-    m3::DriverDevmode devmode = std::get<m3::DriverDevmode>(applied);
+    m3::DriverDevmode devmode = *applied;
 
     // The first photo decides the page's orientation for "auto"; it is kept for page 1.
     std::optional<printrun::Image24> first;
@@ -169,12 +172,12 @@ int run(const std::vector<std::string>& args) {
             output = OutputFile::standard_output();
         } else {
             auto created = OutputFile::create(plan->path);
-            if (auto* error = std::get_if<std::string>(&created)) return fail(kJobFailed, *error);
-            output = std::move(std::get<std::unique_ptr<OutputFile>>(created));
+            if (!created) return fail(kJobFailed, created.message());
+            output = std::move(*created);
         }
         auto started_reader = PortReader::start(root->port_pipe(), *output);
-        if (auto* error = std::get_if<std::string>(&started_reader)) return fail(kJobFailed, *error);
-        reader = std::move(std::get<std::unique_ptr<PortReader>>(started_reader));
+        if (!started_reader) return fail(kJobFailed, started_reader.message());
+        reader = std::move(*started_reader);
     }
     // Whatever way the run ends, the job lets go of the port before the reader waits for
     // the pipe's end.
@@ -187,7 +190,7 @@ int run(const std::vector<std::string>& args) {
     auto delivery_failure = [&](const std::string& message) {
         dc.abort_doc();
         if (reader) {
-            if (auto error = reader->finish()) return fail(kJobFailed, *error);
+            if (auto status = reader->finish(); !status) return fail(kJobFailed, status.message());
         }
         std::string text = (to_device ? "cannot deliver the job to " + destination + ": " : std::string()) + message;
         if (to_device && message.find("time-out") != std::string::npos) {
@@ -209,7 +212,7 @@ int run(const std::vector<std::string>& args) {
     auto abandon = [&](const std::string& message) {
         dc.abort_doc();
         if (reader) {
-            if (auto error = reader->finish()) return fail(kJobFailed, *error);
+            if (auto status = reader->finish(); !status) return fail(kJobFailed, status.message());
         }
         return fail(kJobFailed, message);
     };
@@ -264,18 +267,18 @@ int run(const std::vector<std::string>& args) {
 
     std::optional<std::uintmax_t> bytes_delivered;
     if (output) {
-        if (auto error = reader->finish()) return fail(kJobFailed, *error);
+        if (auto status = reader->finish(); !status) return fail(kJobFailed, status.message());
         if (output->size() == 0) return fail(kJobFailed, "the printer's port received nothing");
-        if (auto error = output->commit()) return fail(kJobFailed, *error);
+        if (auto status = output->commit(); !status) return fail(kJobFailed, status.message());
         bytes_delivered = output->size();
         if (options.preview_prefix) {
             // Our own bytes, even if another job replaced the file meanwhile.
             void* mapped = ::mmap(nullptr, output->size(), PROT_READ, MAP_SHARED, output->fd(), 0);
             if (mapped == MAP_FAILED) return fail(kJobFailed, "cannot read back " + destination + " for the previews");
-            const auto error = write_previews(
+            const host::Status previews = write_previews(
                 *options.preview_prefix, std::span(static_cast<const std::uint8_t*>(mapped), output->size()));
             ::munmap(mapped, output->size());
-            if (error) return fail(kJobFailed, *error);
+            if (!previews) return fail(kJobFailed, previews.message());
         }
     }
     // A device node does not tell how much it took.

@@ -1,8 +1,10 @@
 #include "standard_streams.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace m3print {
@@ -11,10 +13,12 @@ namespace {
 constexpr std::uintmax_t kMaxPhotoBytes = std::uintmax_t{512} << 20;
 }  // namespace
 
-std::variant<SpooledInput, std::string> SpooledInput::from_stdin() {
+host::Result<SpooledInput> SpooledInput::from_stdin() {
     std::string name = (std::filesystem::temp_directory_path() / "m3print-stdin-XXXXXX").string();
     const int fd = ::mkstemp(name.data());
-    if (fd < 0) return "standard input: cannot make a temporary file: " + std::string(std::strerror(errno));
+    if (fd < 0) {
+        return host::Error{"standard input: cannot make a temporary file: " + std::string(std::strerror(errno))};
+    }
     SpooledInput spooled{std::filesystem::path(name)};
     char buffer[65536];
     std::uintmax_t total = 0;
@@ -25,7 +29,7 @@ std::variant<SpooledInput, std::string> SpooledInput::from_stdin() {
             if (errno == EINTR) continue;
             const std::string why = std::strerror(errno);
             ::close(fd);
-            return "standard input: " + why;
+            return host::Error{"standard input: " + why};
         }
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = ::write(fd, buffer + done, static_cast<std::size_t>(got - done));
@@ -33,18 +37,18 @@ std::variant<SpooledInput, std::string> SpooledInput::from_stdin() {
             if (put <= 0) {
                 const std::string why = std::strerror(errno);
                 ::close(fd);
-                return "standard input: cannot keep the photo: " + why;
+                return host::Error{"standard input: cannot keep the photo: " + why};
             }
             done += put;
         }
         total += static_cast<std::uintmax_t>(got);
         if (total > kMaxPhotoBytes) {
             ::close(fd);
-            return std::string("standard input: more than 512 MB, which is no photo m3print can print");
+            return host::Error{"standard input: more than 512 MB, which is no photo m3print can print"};
         }
     }
     ::close(fd);
-    if (total == 0) return std::string("standard input: no photo (it was empty)");
+    if (total == 0) return host::Error{"standard input: no photo (it was empty)"};
     return spooled;
 }
 
@@ -53,17 +57,6 @@ SpooledInput::~SpooledInput() {
         std::error_code ec;
         std::filesystem::remove(file_, ec);
     }
-}
-
-std::optional<std::string> write_stdout(std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return "standard output: " + std::string(std::strerror(errno));
-        done += static_cast<std::size_t>(put);
-    }
-    return std::nullopt;
 }
 
 }  // namespace m3print

@@ -1,12 +1,9 @@
 #pragma once
-// "-" on the command line: a photo read from standard input, and the job stream written
-// to standard output.
-#include <cstdint>
+// "-" for a photo on the command line: the photo read from standard input. (The job
+// stream on standard output is an OutputFile, see output_target.h.)
 #include <filesystem>
-#include <optional>
-#include <span>
-#include <string>
-#include <variant>
+
+#include "host/result.h"
 
 namespace m3print {
 
@@ -14,7 +11,7 @@ namespace m3print {
 // it as any other file; removed when this goes.
 class SpooledInput {
 public:
-    static std::variant<SpooledInput, std::string> from_stdin();
+    static host::Result<SpooledInput> from_stdin();
     SpooledInput(SpooledInput&& other) noexcept : file_(std::move(other.file_)) { other.file_.clear(); }
     SpooledInput& operator=(SpooledInput&&) = delete;
     SpooledInput(const SpooledInput&) = delete;
@@ -25,8 +22,5 @@ private:
     explicit SpooledInput(std::filesystem::path file) : file_(std::move(file)) {}
     std::filesystem::path file_;
 };
-
-// Writes all of `bytes` to standard output; on failure, why.
-std::optional<std::string> write_stdout(std::span<const std::uint8_t> bytes);
 
 }  // namespace m3print

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/ascii_case.h"
 #include "host/paths.h"
 #include "output_target.h"
 #include "signal_cleanup.h"
@@ -50,20 +51,20 @@ std::optional<unsigned long long> process_start(pid_t pid) {
 }
 
 // The model file is text: a NUL byte in it is named with its line before any module sees it.
-std::optional<std::string> check_text_file(const fs::path& file) {
+host::Status check_text_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     int line = 1;
     char c = 0;
     while (in.get(c)) {
         if (c == '\0') {
-            return "model file " + file.string() + ", line " + std::to_string(line) +
-                   ": a NUL byte; the model file must be text";
+            return host::Error{"model file " + file.string() + ", line " + std::to_string(line) +
+                               ": a NUL byte; the model file must be text"};
         }
         if (c == '\n') {
             ++line;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // A plain copy, so that a failure gives its own reason (a full disk is not an I/O error).
@@ -97,63 +98,65 @@ std::optional<int> copy_plain(const fs::path& from, const fs::path& to) {
 }
 
 bool is_model_file(const fs::path& file) {
-    std::string ext = file.extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".ini";
+    return host::equal_ignoring_ascii_case(file.extension().string(), ".ini");
 }
 
 // Copies the source's driver directory into `to`, refusing every entry that leads out of
 // the source root and anything that is neither a folder nor a regular file.
-std::optional<std::string> copy_drivers(const fs::path& source_root, const fs::path& from, const fs::path& to) {
+host::Status copy_drivers(const fs::path& source_root, const fs::path& from, const fs::path& to) {
     if (!host::stays_inside(source_root, from)) {
-        return "host root " + source_root.string() + ": the driver directory " + from.string() +
-               " leads out of the root; refused";
+        return host::Error{"host root " + source_root.string() + ": the driver directory " + from.string() +
+                           " leads out of the root; refused"};
     }
     std::error_code ec;
     fs::recursive_directory_iterator it(from, fs::directory_options::follow_directory_symlink, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path& entry = it->path();
         if (it.depth() >= kMaxDepth) {
-            return "host root " + source_root.string() + ": the driver directory nests too deep at " + entry.string();
+            return host::Error{"host root " + source_root.string() + ": the driver directory nests too deep at " +
+                               entry.string()};
         }
         if (!host::stays_inside(source_root, entry)) {
-            return "host root " + source_root.string() + ": " + entry.string() + " leads out of the root; refused";
+            return host::Error{"host root " + source_root.string() + ": " + entry.string() +
+                               " leads out of the root; refused"};
         }
         const fs::path target = to / entry.lexically_relative(from);
         if (fs::is_directory(entry, ec)) {
             fs::create_directories(target, ec);
         } else if (fs::is_regular_file(entry, ec)) {
             if (is_model_file(entry)) {
-                if (auto error = check_text_file(entry)) return error;
+                if (auto status = check_text_file(entry); !status) return status;
             }
             if (const auto error = copy_plain(entry, target)) ec = std::error_code(*error, std::generic_category());
         } else {
-            return "host root " + source_root.string() + ": " + entry.string() + " is not a regular file; refused";
+            return host::Error{"host root " + source_root.string() + ": " + entry.string() +
+                               " is not a regular file; refused"};
         }
         if (ec) {
-            return "cannot copy " + entry.string() + " into the working root " + to.string() + ": " +
-                   failure_reason(ec.value());
+            return host::Error{"cannot copy " + entry.string() + " into the working root " + to.string() + ": " +
+                               failure_reason(ec.value())};
         }
     }
     if (ec) {
-        return "cannot read the driver directory " + from.string() + ": " + failure_reason(ec.value());
+        return host::Error{"cannot read the driver directory " + from.string() + ": " + failure_reason(ec.value())};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
-std::variant<std::unique_ptr<WorkingRoot>, std::string> WorkingRoot::create(const fs::path& source_root,
-                                                                             const std::optional<fs::path>& device,
-                                                                             std::chrono::seconds write_timeout) {
+host::Result<std::unique_ptr<WorkingRoot>> WorkingRoot::create(const fs::path& source_root,
+                                                                const std::optional<fs::path>& device,
+                                                                std::chrono::seconds write_timeout) {
     std::error_code ec;
     const fs::path drivers = source_root / kDriverFolder;
     if (!fs::is_directory(drivers, ec)) {
-        return "no driver directory in host root " + source_root.string() + " (build the tree or give --root)";
+        return host::Error{"no driver directory in host root " + source_root.string() +
+                           " (build the tree or give --root)"};
     }
     const fs::path temp = fs::temp_directory_path(ec);
     if (ec) {
-        return "no temporary folder: " + ec.message();
+        return host::Error{"no temporary folder: " + ec.message()};
     }
     remove_abandoned_roots(temp);
     std::string pattern = (temp / (std::string(kRootPrefix) + "XXXXXX")).string();
@@ -164,7 +167,7 @@ std::variant<std::unique_ptr<WorkingRoot>, std::string> WorkingRoot::create(cons
         return dir != nullptr ? std::optional<fs::path>(dir) : std::nullopt;
     });
     if (!made) {
-        return "cannot make a working folder in " + temp.string() + ": " + failure_reason(error);
+        return host::Error{"cannot make a working folder in " + temp.string() + ": " + failure_reason(error)};
     }
     std::unique_ptr<WorkingRoot> root(new WorkingRoot(*made));
     {
@@ -172,15 +175,17 @@ std::variant<std::unique_ptr<WorkingRoot>, std::string> WorkingRoot::create(cons
         std::ofstream owner(root->path_ / kOwnerFile);
         owner << ::getpid() << ' ' << process_start(::getpid()).value_or(0) << '\n';
         if (!owner.flush()) {
-            return "cannot write in the working root " + root->path_.string() + ": " + failure_reason(errno);
+            return host::Error{"cannot write in the working root " + root->path_.string() + ": " +
+                               failure_reason(errno)};
         }
     }
     fs::create_directories(root->path_ / kDriverFolder, ec);
     if (ec) {
-        return "cannot prepare the working root " + root->path_.string() + ": " + failure_reason(ec.value());
+        return host::Error{"cannot prepare the working root " + root->path_.string() + ": " +
+                           failure_reason(ec.value())};
     }
-    if (auto error = copy_drivers(source_root, drivers, root->path_ / kDriverFolder)) {
-        return *error;
+    if (auto status = copy_drivers(source_root, drivers, root->path_ / kDriverFolder); !status) {
+        return host::Error{status.message()};
     }
     fs::path port;
     if (device) {
@@ -188,13 +193,13 @@ std::variant<std::unique_ptr<WorkingRoot>, std::string> WorkingRoot::create(cons
     } else {
         port = root->port_pipe();
         if (::mkfifo(port.c_str(), 0600) != 0) {
-            return "cannot make the printer's port " + port.string() + ": " + failure_reason(errno);
+            return host::Error{"cannot make the printer's port " + port.string() + ": " + failure_reason(errno)};
         }
     }
     std::ofstream ini(root->path_ / kSpoolFolder / "printers.ini", std::ios::binary);
     ini << printers_ini(port, write_timeout);
     if (!ini.flush()) {
-        return "cannot write printers.ini in " + root->path_.string() + ": " + failure_reason(errno);
+        return host::Error{"cannot write printers.ini in " + root->path_.string() + ": " + failure_reason(errno)};
     }
     return root;
 }

@@ -10,7 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
+
+#include "host/result.h"
 
 namespace m3print {
 
@@ -20,7 +21,7 @@ class WorkingRoot {
 public:
     // The copy refuses anything in the source's driver directory that leads out of the
     // source root, as the host layer does for every path a module opens.
-    static std::variant<std::unique_ptr<WorkingRoot>, std::string> create(
+    static host::Result<std::unique_ptr<WorkingRoot>> create(
         const std::filesystem::path& source_root, const std::optional<std::filesystem::path>& device,
         std::chrono::seconds write_timeout);
     ~WorkingRoot();

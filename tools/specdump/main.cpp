@@ -45,10 +45,9 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     if (auto stop = tool.parse(argc, argv)) return stop->status;
 
-    std::string error;
-    auto staged = m3::specdump::StagedLibrary::open(library, error);
+    auto staged = m3::specdump::StagedLibrary::open(library);
     if (!staged) {
-        std::cerr << "m3specdump: " << error << "\n";
+        std::cerr << "m3specdump: " << staged.message() << "\n";
         return 2;
     }
     std::cout << "Specification library " << host::utf16_to_utf8(staged->drive_path()) << "\n";

@@ -1,10 +1,8 @@
 #include "staged_library.h"
 
-#include <unistd.h>
-
-#include <system_error>
-
 #include <cctype>
+#include <cstdlib>
+#include <system_error>
 
 #include "host/codepage.h"
 #include "host/last_error.h"
@@ -40,7 +38,7 @@ std::optional<fs::path> model_file_beside(const fs::path& library) {
 
 }  // namespace
 
-std::optional<StagedLibrary> StagedLibrary::open(const std::string& argument, std::string& error) {
+host::Result<StagedLibrary> StagedLibrary::open(const std::string& argument) {
     StagedLibrary lib;
     if (is_drive_path(argument)) {
         lib.drive_path_ = host::utf8_to_utf16(argument);
@@ -51,17 +49,20 @@ std::optional<StagedLibrary> StagedLibrary::open(const std::string& argument, st
         const fs::path library(argument);
         std::error_code ec;
         if (!fs::is_regular_file(library, ec)) {
-            error = "no such file: " + argument;
-            return std::nullopt;
+            return host::Error{"no such file: " + argument};
         }
-        lib.temporary_root_ = fs::temp_directory_path(ec) /
-                              ("m3specdump-" + std::to_string(::getpid()));
+        // A fresh folder of our own under a random name: nothing another user placed in
+        // the temporary folder is loaded or removed.
+        std::string pattern = (fs::temp_directory_path(ec) / "m3specdump-XXXXXX").string();
+        if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+            return host::Error{"cannot stage " + argument + ": no temporary folder"};
+        }
+        lib.temporary_root_ = pattern;
         const fs::path folder = lib.temporary_root_ / kDriverFolder;
         fs::create_directories(folder, ec);
-        fs::copy_file(library, folder / library.filename(), fs::copy_options::overwrite_existing, ec);
+        if (!ec) fs::copy_file(library, folder / library.filename(), fs::copy_options::overwrite_existing, ec);
         if (ec) {
-            error = "cannot stage " + argument + ": " + ec.message();
-            return std::nullopt;
+            return host::Error{"cannot stage " + argument + ": " + ec.message()};
         }
         if (const auto ini = model_file_beside(library)) {
             lib.model_file_ = ini;
@@ -72,9 +73,8 @@ std::optional<StagedLibrary> StagedLibrary::open(const std::string& argument, st
     }
     lib.module_ = host::load_module(lib.drive_path_);
     if (lib.module_ == nullptr) {
-        error = "cannot load " + host::utf16_to_utf8(lib.drive_path_) + " (error " +
-                std::to_string(host::last_error()) + ")";
-        return std::nullopt;
+        return host::Error{"cannot load " + host::utf16_to_utf8(lib.drive_path_) + " (error " +
+                           std::to_string(host::last_error()) + ")"};
     }
     return lib;
 }

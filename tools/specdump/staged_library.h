@@ -7,13 +7,14 @@
 #include <string>
 
 #include "host/modules.h"
+#include "host/result.h"
 
 namespace m3::specdump {
 
 class StagedLibrary {
 public:
-    // Loads the library; on failure `error` says why and the object is empty.
-    static std::optional<StagedLibrary> open(const std::string& argument, std::string& error);
+    // Loads the library; on failure, why.
+    static host::Result<StagedLibrary> open(const std::string& argument);
     StagedLibrary(StagedLibrary&& other) noexcept;
     StagedLibrary& operator=(StagedLibrary&&) = delete;
     ~StagedLibrary();

@@ -84,11 +84,11 @@ int main(int argc, char** argv) {
     if (auto stop = tool.parse(argc, argv)) return stop->status;
 
     auto read = m3::stream::read_stream_input(options.input);
-    if (auto* error = std::get_if<std::string>(&read)) {
-        std::fprintf(stderr, "m3inspect: %s\n", error->c_str());
+    if (!read) {
+        std::fprintf(stderr, "m3inspect: %s\n", read.message().c_str());
         return kUsage;
     }
-    const std::vector<std::uint8_t>& bytes = std::get<std::vector<std::uint8_t>>(read);
+    const std::vector<std::uint8_t>& bytes = *read;
     const m3::stream::Stream stream = m3::stream::parse_stream(bytes);
     const std::string name = options.input == "-" ? std::string("standard input") : options.input;
     // Quiet: silent when there is nothing to say.

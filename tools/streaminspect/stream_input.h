@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "host/result.h"
 
 namespace m3::stream {
 
@@ -19,7 +20,7 @@ inline constexpr std::size_t kUnannouncedBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxStreamBytes = std::size_t{4} << 30;
 
 // "-" is standard input. On failure, the message names the input and the reason.
-std::variant<std::vector<std::uint8_t>, std::string> read_stream_input(const std::filesystem::path& input);
+host::Result<std::vector<std::uint8_t>> read_stream_input(const std::filesystem::path& input);
 
 // How many bytes the stream in `bytes` accounts for: the end of the last page as its
 // header announces it, plus kUnannouncedBytes.

@@ -20,16 +20,6 @@ std::string format(const char* fmt, auto... args) {
 
 std::string at(std::size_t offset) { return format("%10zu  ", offset); }
 
-std::string_view role_title(DirectoryRole role) {
-    switch (role) {
-    case DirectoryRole::First: return "first directory";
-    case DirectoryRole::Next: return "next directory";
-    case DirectoryRole::Private: return "private directory";
-    case DirectoryRole::Second: return "second directory";
-    }
-    return "directory";
-}
-
 std::string entry_values(const TiffEntry& e) {
     if (!e.values_read) return "(values not readable)";
     std::string out;
@@ -57,7 +47,7 @@ void list_tiff(std::string& out, const TiffHeader& tiff) {
                                     tiff.byte_order & 0xFF, tiff.byte_order >> 8, tiff.magic, tiff.first_directory,
                                     tiff.length);
     for (const TiffDirectory& dir : tiff.directories) {
-        out += at(dir.offset) + format("  %s at TIFF offset %u: %zu entries\n", std::string(role_title(dir.role)).c_str(),
+        out += at(dir.offset) + format("  %s at TIFF offset %u: %zu entries\n", std::string(role_name(dir.role)).c_str(),
                                        dir.tiff_offset, dir.entries.size());
         for (const TiffEntry& e : dir.entries) {
             const std::string_view name = tag_name(e.tag);

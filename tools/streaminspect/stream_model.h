@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace m3::stream {
@@ -57,6 +58,17 @@ struct TiffEntry {
 inline constexpr std::size_t kMaxKeptValues = 64;
 
 enum class DirectoryRole { First, Next, Private, Second };
+
+// "first directory", ...: as listings and fault messages name it.
+inline std::string_view role_name(DirectoryRole role) {
+    switch (role) {
+        case DirectoryRole::First: return "first directory";
+        case DirectoryRole::Next: return "next directory";
+        case DirectoryRole::Private: return "private directory";
+        case DirectoryRole::Second: return "second directory";
+    }
+    return "directory";
+}
 
 struct TiffDirectory {
     std::size_t offset = 0;              // in the stream

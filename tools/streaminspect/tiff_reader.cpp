@@ -27,16 +27,6 @@ std::string type_label(std::uint16_t type) {
     return name.empty() ? "type " + std::to_string(type) : std::string(name);
 }
 
-std::string_view role_name(DirectoryRole role) {
-    switch (role) {
-    case DirectoryRole::First: return "first directory";
-    case DirectoryRole::Next: return "next directory";
-    case DirectoryRole::Private: return "private directory";
-    case DirectoryRole::Second: return "second directory";
-    }
-    return "directory";
-}
-
 class TiffReader {
 public:
     TiffReader(const ByteView& stream, std::size_t at, DiagnosticSink& sink)

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "tool_cli.h"
+
 namespace m3cli {
 
 std::optional<std::array<int, 3>> parse_balance(std::string_view text) {
@@ -19,6 +21,12 @@ std::optional<std::array<int, 3>> parse_balance(std::string_view text) {
         text = k < 2 ? text.substr(comma + 1) : std::string_view{};
     }
     return rgb;
+}
+
+std::array<int, 3> balance_or_refuse(const std::string& option, const std::string& text) {
+    auto rgb = parse_balance(text);
+    if (!rgb) refuse(option, "\"" + text + "\" is not R,G,B with each from -128 to 127");
+    return *rgb;
 }
 
 }  // namespace m3cli

@@ -68,5 +68,7 @@ auto ip_field(ImageSetting setting) -> decltype(&Settings::IP_VividTone) {
 
 // "R,G,B" with each from -128 to 127.
 std::optional<std::array<int, 3>> parse_balance(std::string_view text);
+// The same for a callback of `option`: a usage error naming the option when `text` is not one.
+std::array<int, 3> balance_or_refuse(const std::string& option, const std::string& text);
 
 }  // namespace m3cli

@@ -37,7 +37,9 @@ public:
     T& value() { return std::get<T>(state_); }
     const T& value() const { return std::get<T>(state_); }
     T& operator*() { return value(); }
+    const T& operator*() const { return value(); }
     T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
     const std::string& message() const {
         static const std::string none;
         return ok() ? none : std::get<Error>(state_).message;

@@ -5,21 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include "tool_run.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace m3test {
-
-std::string read_file_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 ProgramRun::ProgramRun(fs::path program, fs::path cwd, fs::path tmpdir, fs::path logs)
     : program_(std::move(program)), cwd_(std::move(cwd)), tmpdir_(std::move(tmpdir)), logs_(std::move(logs)) {}
@@ -66,8 +58,8 @@ ProgramResult ProgramRun::wait(Started started) const {
     ProgramResult r;
     if (WIFEXITED(raw)) r.exit_status = WEXITSTATUS(raw);
     if (WIFSIGNALED(raw)) r.signal = WTERMSIG(raw);
-    r.out = read_file_text(logs_ / ("run" + std::to_string(started.run) + ".out"));
-    r.err = read_file_text(logs_ / ("run" + std::to_string(started.run) + ".err"));
+    r.out = read_text(logs_ / ("run" + std::to_string(started.run) + ".out"));
+    r.err = read_text(logs_ / ("run" + std::to_string(started.run) + ".err"));
     return r;
 }
 

@@ -2,7 +2,6 @@
 // a file, a FIFO or standard input read, never without bound.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,56 +11,37 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using m3test::read_text;
+using m3test::RunResult;
 
 const fs::path kSeeds = fs::path(M3INSPECT_SOURCE_DIR) / "fuzz" / "seeds" / "streaminspect";
 
-class M3InspectRun : public ::testing::Test {
+class M3InspectRun : public m3test::ToolRunTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("m3inspect-test-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    M3InspectRun() : ToolRunTest("m3inspect-test") {}
+
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ToolRunTest::SetUp();
         // The sound page with its TIFF directory's second entry turned into a second
         // ImageWidth: the parser finds the missing ImageLength (earlier) after it.
         std::string bytes = read_text(kSeeds / "sound-page.prn");
         bytes[353] = 0;
         std::ofstream(dir / "two-faults.prn", std::ios::binary) << bytes;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     RunResult run(const std::vector<std::string>& args, const std::string& input = "/dev/null") const {
-        std::string command = quoted(M3INSPECT_PROGRAM);
-        for (const std::string& a : args) command += " " + quoted(a);
-        command += " <" + quoted(input) + " >" + quoted((dir / "stdout").string()) + " 2>" +
-                   quoted((dir / "stderr").string());
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(dir / "stdout"), read_text(dir / "stderr")};
+        std::vector<std::string> command = {M3INSPECT_PROGRAM};
+        command.insert(command.end(), args.begin(), args.end());
+        m3test::RunOptions options;
+        options.input = input;
+        return run_program(command, options);
     }
 };
 

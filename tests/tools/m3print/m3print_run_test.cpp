@@ -4,62 +4,40 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "cmdlib/page_fixtures.h"
 #include "engine/engine_types.h"
 #include "page_image.h"
 #include "picture_write.h"
 #include "stream_parser.h"
 #include "support/temp_root.h"
+#include "neutral_image.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using m3test::read_text;
+using m3test::kNeutralImage;
+using m3test::RunResult;
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class M3PrintRun : public ::testing::Test {
+class M3PrintRun : public m3test::ToolRunTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("m3print-test-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    M3PrintRun() : ToolRunTest("m3print-test") {}
 
     RunResult run(const std::vector<std::string>& args) const {
-        std::string command = quoted(M3PRINT_PROGRAM) + " --root " + quoted(M3PRINT_ROOT);
-        for (const std::string& a : args) command += " " + quoted(a);
-        command += " >" + quoted((dir / "stdout").string()) + " 2>" + quoted((dir / "stderr").string());
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(dir / "stdout"), read_text(dir / "stderr")};
+        std::vector<std::string> command = {M3PRINT_PROGRAM, "--root", M3PRINT_ROOT};
+        command.insert(command.end(), args.begin(), args.end());
+        return run_program(command);
     }
 
     // The printable page for the settings, as the driver reports it.
@@ -91,30 +69,10 @@ picture::RgbImage busy_picture(std::uint32_t width, std::uint32_t height) {
     return image;
 }
 
-// RGB to YCbCr 4:2:2 as the printer takes it: Y0 Cb Y1 Cr, the chroma of each pair's
-// first pixel, an odd last pixel paired with itself; integer weights in 1/1024.
+// RGB to YCbCr 4:2:2 as the printer takes it.
 std::vector<std::uint8_t> ycc422_of(const picture::RgbImage& image) {
-    std::vector<std::uint8_t> out;
-    auto luma = [](int r, int g, int b) { return static_cast<std::uint8_t>((306 * r + 601 * g + 117 * b) >> 10); };
-    const int width = static_cast<int>(image.width);
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.pixels.data() + std::size_t(y) * std::size_t(image.width) * 3;
-        for (int x = 0; x < width; x += 2) {
-            const std::uint8_t* p0 = row + x * 3;
-            const std::uint8_t* p1 = x + 1 < width ? p0 + 3 : p0;
-            const int r = p0[0], g = p0[1], b = p0[2];
-            out.push_back(luma(r, g, b));
-            out.push_back(static_cast<std::uint8_t>(((512 * b - 339 * g - 173 * r) >> 10) + 128));
-            out.push_back(luma(p1[0], p1[1], p1[2]));
-            out.push_back(static_cast<std::uint8_t>(((512 * r - 429 * g - 83 * b) >> 10) + 128));
-        }
-    }
-    return out;
+    return m3test::ycc422(image.pixels.data(), image.width, image.height);
 }
-
-const std::vector<std::string> kNeutralImage = {"--vivid", "0", "--effect", "0", "--brightness", "0",
-                                                "--contrast", "0", "--saturation", "0", "--balance", "0,0,0",
-                                                "--white-balance", "0", "--edge", "0", "--noise", "0"};
 
 TEST_F(M3PrintRun, PageSizedPhotoArrivesAsItsOwnConversion) {
     const EngSize page = page_size({"--borderless"});

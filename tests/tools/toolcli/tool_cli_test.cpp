@@ -3,56 +3,30 @@
 // effects do to a picture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "picture_io.h"
-#include "png_file.h"
+#include "picture_read.h"
+#include "picture_write.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using m3test::RunResult;
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class ToolRun : public ::testing::Test {
+class ToolRun : public m3test::ToolRunTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("toolcli-test-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    ToolRun() : ToolRunTest("toolcli-test") {}
 
     RunResult run(const std::string& program, const std::vector<std::string>& args) const {
-        std::string command = "M3_ROOT=" + quoted(M3_BUILD_ROOT) + " " + quoted(program);
-        for (const std::string& a : args) command += " " + quoted(a);
-        command += " </dev/null >" + quoted((dir / "stdout").string()) + " 2>" + quoted((dir / "stderr").string());
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(dir / "stdout"), read_text(dir / "stderr")};
+        std::vector<std::string> command = {program};
+        command.insert(command.end(), args.begin(), args.end());
+        m3test::RunOptions options;
+        options.environment = {std::string("M3_ROOT=") + M3_BUILD_ROOT};
+        return run_program(command, options);
     }
 };
 
@@ -147,7 +121,7 @@ struct Mean {
     double chroma_spread = 0;  // how far the pixels' R - B differ: 0 for a monochrome picture
 };
 
-Mean measure(const bandharness::RgbPicture& picture) {
+Mean measure(const picture::RgbImage& picture) {
     Mean m;
     const std::size_t n = picture.pixels.size() / 3;
     double low = 1e9, high = -1e9;
@@ -164,22 +138,21 @@ Mean measure(const bandharness::RgbPicture& picture) {
 
 TEST_F(ToolRun, EffectLabelsSayWhatTheEffectsDo) {
     // A mid grey, and a picture of strong red and blue halves.
-    m3::stream::RgbImage grey{48, 32, std::vector<std::uint8_t>(48 * 32 * 3, 128)};
-    m3::stream::RgbImage halves{48, 32, std::vector<std::uint8_t>(48 * 32 * 3)};
+    picture::RgbImage grey{48, 32, std::vector<std::uint8_t>(48 * 32 * 3, 128)};
+    picture::RgbImage halves{48, 32, std::vector<std::uint8_t>(48 * 32 * 3)};
     for (std::size_t i = 0; i < halves.pixels.size(); i += 3) {
         const bool left = (i / 3) % 48 < 24;
         halves.pixels[i] = left ? 210 : 40, halves.pixels[i + 1] = 50, halves.pixels[i + 2] = left ? 40 : 210;
     }
-    ASSERT_FALSE(m3::stream::write_png(dir / "grey.png", grey).has_value());
-    ASSERT_FALSE(m3::stream::write_png(dir / "halves.png", halves).has_value());
+    ASSERT_TRUE(picture::write_png(dir / "grey.png", grey).ok());
+    ASSERT_TRUE(picture::write_png(dir / "halves.png", halves).ok());
     auto processed = [&](const char* input, int effect) {
         const RunResult r = run(M3COLORLAB_PROGRAM, {(dir / input).string(), (dir / "out.png").string(), "--effect",
                                                      std::to_string(effect), "--vivid", "0"});
         EXPECT_EQ(r.status, 0) << r.err;
-        auto read = bandharness::read_picture(dir / "out.png");
-        EXPECT_TRUE(std::holds_alternative<bandharness::RgbPicture>(read));
-        return std::holds_alternative<bandharness::RgbPicture>(read) ? measure(std::get<bandharness::RgbPicture>(read))
-                                                                     : Mean{};
+        auto read = picture::read_picture(dir / "out.png");
+        EXPECT_TRUE(read.ok()) << read.message();
+        return read ? measure(*read) : Mean{};
     };
     const Mean plain = processed("grey.png", 0);
     struct Case {
@@ -210,20 +183,18 @@ TEST_F(ToolRun, EffectLabelsSayWhatTheEffectsDo) {
 
 // Mode 0 leaves a picture as it is; mode 3 makes its colours more vivid than mode 1.
 TEST_F(ToolRun, CorrectionModeLabelsSayWhatTheModesDo) {
-    m3::stream::RgbImage halves{48, 32, std::vector<std::uint8_t>(48 * 32 * 3)};
+    picture::RgbImage halves{48, 32, std::vector<std::uint8_t>(48 * 32 * 3)};
     for (std::size_t i = 0; i < halves.pixels.size(); i += 3) {
         const bool left = (i / 3) % 48 < 24;
         halves.pixels[i] = left ? 150 : 90, halves.pixels[i + 1] = 100, halves.pixels[i + 2] = left ? 90 : 150;
     }
-    ASSERT_FALSE(m3::stream::write_png(dir / "halves.png", halves).has_value());
+    ASSERT_TRUE(picture::write_png(dir / "halves.png", halves).ok());
     auto spread = [&](int mode) {
         const RunResult r = run(M3COLORLAB_PROGRAM,
                                 {(dir / "halves.png").string(), (dir / "out.png").string(), "--vivid", std::to_string(mode)});
         EXPECT_EQ(r.status, 0) << r.err;
-        auto read = bandharness::read_picture(dir / "out.png");
-        return std::holds_alternative<bandharness::RgbPicture>(read)
-                   ? measure(std::get<bandharness::RgbPicture>(read)).chroma_spread
-                   : 0.0;
+        auto read = picture::read_picture(dir / "out.png");
+        return read ? measure(*read).chroma_spread : 0.0;
     };
     const RunResult help = run(M3COLORLAB_PROGRAM, {"--help"});
     EXPECT_NE(help.out.find("(--vivid): 0 off"), std::string::npos);

@@ -10,29 +10,14 @@
 
 #include "cmdlib/job_language.h"
 #include "cmdlib/page_stream.h"
+#include "cmdlib/stream_fixtures.h"
 #include "common/job_page_info.h"
 
 namespace m3test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A colour photo job at 300 dpi on postcard paper, borderless, one copy.
+// A colour photo job at 300 dpi on postcard paper, borderless, one copy, of a W x H image.
 inline m3::JobPageInfo photo_page(std::int32_t width, std::int32_t height) {
-    m3::JobPageInfo r{};
-    r.SpecVersion = 0x401;
-    r.MediaType = 258;
-    r.XResolution = 300;
-    r.YResolution = 300;
-    r.Orientation = 1;
-    r.PaperSize = 43;
-    r.OutputPaperSize = 43;
-    r.Scale = 100;
-    r.Copies = 1;
-    r.PrintQuality = -4;
-    r.Color = 2;
-    r.Reserved34 = 2;
-    r.Reserved35 = 2;
-    r.CommentMode = 2;
+    m3::JobPageInfo r = postcard_record();
     r.ImageSize = {width, height};
     return r;
 }
@@ -98,23 +83,6 @@ inline std::size_t find_text(const Bytes& b, std::string_view text, std::size_t 
     }
     return SIZE_MAX;
 }
-
-// Little-endian bytes for hand-made streams.
-struct ByteWriter {
-    Bytes bytes;
-    ByteWriter& text(std::string_view s) {
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-    ByteWriter& u8(std::uint8_t v) {
-        bytes.push_back(v);
-        return *this;
-    }
-    ByteWriter& u16(std::uint16_t v) { return u8(static_cast<std::uint8_t>(v)).u8(static_cast<std::uint8_t>(v >> 8)); }
-    ByteWriter& u32(std::uint32_t v) {
-        return u16(static_cast<std::uint16_t>(v)).u16(static_cast<std::uint16_t>(v >> 16));
-    }
-};
 
 inline void put16(Bytes& b, std::size_t at, std::uint16_t v) {
     b.at(at) = static_cast<std::uint8_t>(v);

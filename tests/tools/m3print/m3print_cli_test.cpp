@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "page_image.h"
@@ -18,53 +16,29 @@
 #include "picture_write.h"
 #include "stream_parser.h"
 #include "support/temp_root.h"
+#include "neutral_image.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using m3test::read_text;
+using m3test::kNeutralImage;
+using m3test::RunResult;
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-const std::vector<std::string> kNeutralImage = {"--vivid", "0", "--effect", "0", "--brightness", "0",
-                                                "--contrast", "0", "--saturation", "0", "--balance", "0,0,0",
-                                                "--white-balance", "0", "--edge", "0", "--noise", "0"};
-
-class M3PrintCli : public ::testing::Test {
+class M3PrintCli : public m3test::ToolRunTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("m3print-cli-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    M3PrintCli() : ToolRunTest("m3print-cli") {}
 
-    // `input`, when given, becomes the program's standard input.
+    // Run in the test's folder; `input`, when given, becomes the program's standard input.
     RunResult run(const std::vector<std::string>& args, const std::optional<fs::path>& input = {}) const {
-        std::string command = "cd " + quoted(dir.string()) + " && " + quoted(M3PRINT_PROGRAM) + " --root " +
-                              quoted(M3PRINT_ROOT);
-        for (const std::string& a : args) command += " " + quoted(a);
-        command += " <" + quoted(input ? input->string() : std::string("/dev/null"));
-        command += " >" + quoted((dir / "stdout").string()) + " 2>" + quoted((dir / "stderr").string());
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(dir / "stdout"), read_text(dir / "stderr")};
+        std::vector<std::string> command = {M3PRINT_PROGRAM, "--root", M3PRINT_ROOT};
+        command.insert(command.end(), args.begin(), args.end());
+        m3test::RunOptions options;
+        options.in_test_folder = true;
+        if (input) options.input = *input;
+        return run_program(command, options);
     }
 
     fs::path write_picture(const std::string& name, const picture::RgbImage& image) const {

@@ -8,6 +8,11 @@ namespace {
 using m3print::JobOptions;
 using m3print::parse_options;
 
+// The job a command line asks for, or null when it asks none (an error, --help).
+const JobOptions* job_of(const m3print::ParseResult& parsed) {
+    return parsed ? std::get_if<JobOptions>(&*parsed) : nullptr;
+}
+
 struct BadLine {
     const char* name;
     std::vector<std::string> args;
@@ -18,8 +23,8 @@ class BadCommandLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadCommandLine, IsRefusedNamingTheOption) {
     const auto parsed = parse_options(GetParam().args);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
-    EXPECT_NE(std::get<std::string>(parsed).find(GetParam().named), std::string::npos) << std::get<std::string>(parsed);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.message().find(GetParam().named), std::string::npos) << parsed.message();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,8 +70,8 @@ TEST(M3PrintSettings, NamesAndCodesChooseTheSameItem) {
         JobOptions options;
         options.paper = wanted;
         const auto dm = m3print::apply_settings(options, small_model());
-        ASSERT_TRUE(std::holds_alternative<m3::DriverDevmode>(dm)) << wanted;
-        EXPECT_EQ(std::get<m3::DriverDevmode>(dm).Public.dmPaperSize, 9) << wanted;
+        ASSERT_TRUE(dm.ok()) << wanted;
+        EXPECT_EQ(dm->Public.dmPaperSize, 9) << wanted;
     }
 }
 
@@ -80,8 +85,8 @@ TEST(M3PrintSettings, UnknownNamedValuesAreRefusedWithTheChoices) {
         JobOptions options;
         options.*(c.field) = "Papyrus";
         const auto dm = m3print::apply_settings(options, small_model());
-        ASSERT_TRUE(std::holds_alternative<std::string>(dm)) << c.option;
-        const std::string& message = std::get<std::string>(dm);
+        ASSERT_FALSE(dm.ok()) << c.option;
+        const std::string& message = dm.message();
         EXPECT_NE(message.find(c.option), std::string::npos) << message;
         EXPECT_NE(message.find("Papyrus"), std::string::npos) << message;
     }
@@ -91,10 +96,10 @@ TEST(M3PrintSettings, OptionsLandInTheirFields) {
     auto parsed = parse_options({"--border", "--grayscale", "--copies", "3", "--brightness", "-5", "--balance",
                                  "1,-2,3", "--edge", "2", "--orientation", "landscape", "--no-keep-aspect",
                                  "--media", "258", "a.jpg"});
-    ASSERT_TRUE(std::holds_alternative<JobOptions>(parsed));
-    const auto dm = m3print::apply_settings(std::get<JobOptions>(parsed), small_model());
-    ASSERT_TRUE(std::holds_alternative<m3::DriverDevmode>(dm));
-    const m3::DriverDevmode& d = std::get<m3::DriverDevmode>(dm);
+    ASSERT_NE(job_of(parsed), nullptr) << parsed.message();
+    const auto dm = m3print::apply_settings(*job_of(parsed), small_model());
+    ASSERT_TRUE(dm.ok()) << dm.message();
+    const m3::DriverDevmode& d = *dm;
     EXPECT_EQ(d.Private.Frame, 1);
     EXPECT_EQ(d.Public.dmColor, m3::kMonochrome);
     EXPECT_EQ(d.Public.dmCopies, 3);
@@ -113,13 +118,13 @@ TEST(M3PrintSettings, JobAttributesSetWhatTheirOptionsSet) {
     auto parsed = parse_options({"-o", "copies=7", "-o", "media=A4", "-o", "media-type=photo paper", "-o",
                                  "orientation-requested=5", "-o", "print-color-mode=monochrome", "-o",
                                  "print-quality=5", "-o", "print-scaling=fill", "a.jpg"});
-    ASSERT_TRUE(std::holds_alternative<JobOptions>(parsed));
-    const JobOptions& options = std::get<JobOptions>(parsed);
+    ASSERT_NE(job_of(parsed), nullptr) << parsed.message();
+    const JobOptions& options = *job_of(parsed);
     EXPECT_EQ(options.orientation, m3print::Orientation::ReverseLandscape);
     EXPECT_EQ(options.scaling, m3print::Placement::Fill);
     const auto dm = m3print::apply_settings(options, small_model());
-    ASSERT_TRUE(std::holds_alternative<m3::DriverDevmode>(dm)) << std::get<std::string>(dm);
-    const m3::DriverDevmode& d = std::get<m3::DriverDevmode>(dm);
+    ASSERT_TRUE(dm.ok()) << dm.message();
+    const m3::DriverDevmode& d = *dm;
     EXPECT_EQ(d.Public.dmCopies, 7);
     EXPECT_EQ(d.Public.dmPaperSize, 9);
     EXPECT_EQ(d.Public.dmMediaType, 258u);
@@ -137,9 +142,9 @@ TEST(M3PrintSettings, CopiesStayWithinTheModelsRange) {
         JobOptions options;
         options.copies = copies;
         const auto dm = m3print::apply_settings(options, model);
-        EXPECT_EQ(std::holds_alternative<m3::DriverDevmode>(dm), accepted) << copies;
+        EXPECT_EQ(dm.ok(), accepted) << copies;
         if (!accepted) {
-            EXPECT_NE(std::get<std::string>(dm).find("2 to 20"), std::string::npos);
+            EXPECT_NE(dm.message().find("2 to 20"), std::string::npos);
         }
     }
 }
@@ -153,27 +158,27 @@ TEST(M3PrintSettings, PaperOptionsShareOneNameSpace) {
         options.paper = wanted;
         options.output_paper = wanted;
         const auto dm = m3print::apply_settings(options, model);
-        ASSERT_TRUE(std::holds_alternative<m3::DriverDevmode>(dm)) << wanted << ": " << std::get<std::string>(dm);
-        EXPECT_EQ(std::get<m3::DriverDevmode>(dm).Public.dmPaperSize, 43);
-        EXPECT_EQ(std::get<m3::DriverDevmode>(dm).Private.OutputPaperSize, 43);
+        ASSERT_TRUE(dm.ok()) << wanted << ": " << dm.message();
+        EXPECT_EQ(dm->Public.dmPaperSize, 43);
+        EXPECT_EQ(dm->Private.OutputPaperSize, 43);
     }
 }
 
 TEST(M3PrintSettings, BalanceByPaletteIndexTakesTheEntrysOffsets) {
     auto parsed = parse_options({"--balance", "1", "a.jpg"});
-    ASSERT_TRUE(std::holds_alternative<JobOptions>(parsed));
-    const auto dm = m3print::apply_settings(std::get<JobOptions>(parsed), small_model());
-    ASSERT_TRUE(std::holds_alternative<m3::DriverDevmode>(dm));
-    const auto& image = std::get<m3::DriverDevmode>(dm).Private.Image;
+    ASSERT_NE(job_of(parsed), nullptr) << parsed.message();
+    const auto dm = m3print::apply_settings(*job_of(parsed), small_model());
+    ASSERT_TRUE(dm.ok()) << dm.message();
+    const auto& image = dm->Private.Image;
     EXPECT_EQ(image.IP_Red, -4);
     EXPECT_EQ(image.IP_Green, 5);
     EXPECT_EQ(image.IP_Blue, -6);
 
     auto past_end = parse_options({"--balance", "2", "a.jpg"});
-    ASSERT_TRUE(std::holds_alternative<JobOptions>(past_end));
-    const auto refused = m3print::apply_settings(std::get<JobOptions>(past_end), small_model());
-    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-    EXPECT_NE(std::get<std::string>(refused).find("--balance"), std::string::npos);
+    ASSERT_NE(job_of(past_end), nullptr) << past_end.message();
+    const auto refused = m3print::apply_settings(*job_of(past_end), small_model());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.message().find("--balance"), std::string::npos);
 }
 
 }  // namespace

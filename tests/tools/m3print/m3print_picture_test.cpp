@@ -3,61 +3,30 @@
 // message that names it, before the decoder reserves memory for the claim.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "picture_fixtures.h"
 #include "picture_read.h"
 #include "picture_write.h"
+#include "neutral_image.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string err;
-};
+using m3test::kNeutralImage;
+using m3test::RunResult;
 
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Every image correction off, so the page shows the photo's own colours.
-const std::vector<std::string> kNeutralImage = {
-    "--vivid",         "0", "--effect",     "0", "--brightness", "0",
-    "--contrast",      "0", "--saturation", "0", "--balance",    "0,0,0",
-    "--white-balance", "0", "--edge",       "0", "--noise",      "0"};
-
-class M3PrintPicture : public ::testing::Test {
+class M3PrintPicture : public m3test::ToolRunTest {
   protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("m3print-picture-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    M3PrintPicture() : ToolRunTest("m3print-picture") {}
 
     RunResult run(const std::string& program, std::vector<std::string> args) const {
-        std::string command = quoted(program);
-        for (const std::string& a : args)
-            command += " " + quoted(a);
-        command += " >/dev/null 2>" + quoted((dir / "stderr").string());
-        const int raw = std::system(command.c_str());
-        std::ifstream in(dir / "stderr");
-        std::ostringstream err;
-        err << in.rdbuf();
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err.str()};
+        args.insert(args.begin(), program);
+        return run_program(args);
     }
 
     // The page as the printer receives it, decoded from the stream.

@@ -25,6 +25,7 @@
 
 #include "picture_write.h"
 #include "program_run.h"
+#include "tool_run.h"
 #include "stream_parser.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +52,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir, const std::set<
         struct stat st {};
         ::lstat(it->path().c_str(), &st);
         std::string what;
-        if (S_ISREG(st.st_mode)) what = "file:" + m3test::read_file_text(it->path());
+        if (S_ISREG(st.st_mode)) what = "file:" + m3test::read_text(it->path());
         else if (S_ISLNK(st.st_mode)) what = "link:" + fs::read_symlink(it->path()).string();
         else if (S_ISCHR(st.st_mode)) what = "char:" + std::to_string(st.st_rdev);
         else if (S_ISFIFO(st.st_mode)) what = "fifo";
@@ -97,7 +98,7 @@ public:
     void write(const std::string& name, const std::string& text) const {
         std::ofstream(path(name), std::ios::binary) << text;
     }
-    std::string read(const std::string& name) const { return m3test::read_file_text(path(name)); }
+    std::string read(const std::string& name) const { return m3test::read_text(path(name)); }
     m3test::ProgramRun program() const { return {M3PRINT_PROGRAM, dir(), tmp(), base_ / "logs"}; }
 
     // A copy of the build's root image to spoil.
@@ -332,7 +333,7 @@ const Hostile kHostile[] = {
     {"ModelFileWithANulByte", false,
      [](Scene& s) {
          return spoil_root(s, [](const fs::path& drivers) {
-             std::string text = m3test::read_file_text(drivers / "M3KVSPEC.ini");
+             std::string text = m3test::read_text(drivers / "M3KVSPEC.ini");
              std::size_t at = 0;
              for (int line = 1; line < 3; ++line) at = text.find('\n', at) + 1;
              text.insert(at + 2, 1, '\0');

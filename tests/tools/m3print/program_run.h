@@ -43,6 +43,4 @@ private:
     gid_t group_ = static_cast<gid_t>(-1);
 };
 
-std::string read_file_text(const std::filesystem::path& file);
-
 }  // namespace m3test
