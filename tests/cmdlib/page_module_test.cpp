@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,13 +34,7 @@ struct PageExports {
 class PageModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"M3KVCMD.dll", "M3KVSPEC.DLL", "M3KVCA.DLL"}) {
-            root_.install_module(name);
-        }
-        std::ifstream ini(m3test::source_dir() / "modelspec" / "M3KVSPEC.ini", std::ios::binary);
-        std::stringstream text;
-        text << ini.rdbuf();
-        root_.write_file(m3test::TempRoot::kDriverFolder, "M3KVSPEC.ini", text.str());
+        root_.install_page_path();
         module_ = host::load_module(u"M3KVCMD.dll");
         ASSERT_NE(module_, nullptr);
         x_.set_job_info = find<m3::SetJobInfoFn>("SetJobInfo");

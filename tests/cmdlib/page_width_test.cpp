@@ -4,8 +4,6 @@
 // the page sound with nothing to note.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,13 +31,7 @@ struct WidthCase {
 class PageWidthTest : public ::testing::TestWithParam<WidthCase> {
 protected:
     void SetUp() override {
-        for (const char* name : {"M3KVCMD.dll", "M3KVSPEC.DLL", "M3KVCA.DLL"}) {
-            root_.install_module(name);
-        }
-        std::ifstream ini(m3test::source_dir() / "modelspec" / "M3KVSPEC.ini", std::ios::binary);
-        std::stringstream text;
-        text << ini.rdbuf();
-        root_.write_file(m3test::TempRoot::kDriverFolder, "M3KVSPEC.ini", text.str());
+        root_.install_page_path();
         module_ = host::load_module(u"M3KVCMD.dll");
         ASSERT_NE(module_, nullptr);
     }

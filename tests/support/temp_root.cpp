@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "host/paths.h"
@@ -46,6 +47,13 @@ void TempRoot::write_file(const std::string& folder, const std::string& name,
     fs::create_directories(dir);
     std::ofstream out(dir / name, std::ios::binary);
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+void TempRoot::install_page_path() const {
+    for (const char* name : {"M3KVCMD.dll", "M3KVSPEC.DLL", "M3KVCA.DLL"}) install_module(name);
+    std::ifstream ini(source_dir() / "modelspec" / "M3KVSPEC.ini", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    write_file(kDriverFolder, "M3KVSPEC.ini", text);
 }
 
 fs::path module_dir() { return M3_TEST_MODULE_DIR; }

@@ -26,6 +26,9 @@ public:
                         const std::string& folder = kDriverFolder) const;
     // Writes a file into a folder of the root ("C/..." relative).
     void write_file(const std::string& folder, const std::string& name, std::string_view contents) const;
+    // The command library with its siblings (model and image libraries) and the shipped
+    // model file, in the driver directory: what a page needs to become a stream.
+    void install_page_path() const;
 
     static constexpr const char* kDriverFolder = "C/WINDOWS/system32/spool/drivers/w32x86/3";
     static constexpr const char* kSystemFolder = "C/WINDOWS/system32";

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <variant>
 
 #include "common/command_library_exports.h"
@@ -26,11 +24,7 @@ using m3test::Bytes;
 class ModuleStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"M3KVCMD.dll", "M3KVSPEC.DLL", "M3KVCA.DLL"}) root_.install_module(name);
-        std::ifstream ini(m3test::source_dir() / "modelspec" / "M3KVSPEC.ini", std::ios::binary);
-        std::stringstream text;
-        text << ini.rdbuf();
-        root_.write_file(m3test::TempRoot::kDriverFolder, "M3KVSPEC.ini", text.str());
+        root_.install_page_path();
         module_ = host::load_module(u"M3KVCMD.dll");
         ASSERT_NE(module_, nullptr);
         set_job_ = host::find_export_as<m3::SetJobInfoFn>(module_, "SetJobInfo");
