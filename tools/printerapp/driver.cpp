@@ -9,6 +9,7 @@
 
 #include "job_settings.h"
 #include "package_print.h"
+#include "picture_check.h"
 #include "png_file.h"
 #include "raster_page.h"
 
@@ -45,17 +46,40 @@ JobRequest request_from(const pappl_pr_options_t& o, bool raster) {
     return r;
 }
 
+// A vendor attribute the job does not give takes the printer's default (which the web
+// interface may have changed from the model's).
+void add_printer_defaults(pappl_job_t* job, JobRequest& request) {
+    ipp_t* attrs = papplPrinterGetDriverAttributes(papplJobGetPrinter(job));
+    for (const VendorAttribute& a : vendor_attributes(*g_caps)) {
+        if (request.vendor.count(a.name) != 0) continue;
+        const std::string name = std::string(a.name) + "-default";
+        if (ipp_attribute_t* def = ippFindAttribute(attrs, name.c_str(), IPP_TAG_ZERO)) {
+            char text[256];
+            ippAttributeString(def, text, sizeof text);
+            request.vendor[a.name] = text;
+        }
+    }
+    ippDelete(attrs);
+}
+
 struct OptionsDeleter {
     void operator()(pappl_pr_options_t* o) const { papplJobDeletePrintOptions(o); }
 };
 using Options = std::unique_ptr<pappl_pr_options_t, OptionsDeleter>;
 
 host::Result<PrintSettings> settings_of(pappl_job_t* job, const pappl_pr_options_t& options, bool raster) {
-    auto settings = settings_for(*g_caps, request_from(options, raster));
+    JobRequest request = request_from(options, raster);
+    // PAPPL fills in the printer's default orientation; a photo without one is turned
+    // to suit its own shape.
+    if (papplJobGetAttribute(job, "orientation-requested") == nullptr) request.orientation = 0;
+    add_printer_defaults(job, request);
+    auto settings = settings_for(*g_caps, request);
     if (!settings) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", settings.message().c_str());
         papplJobSetMessage(job, "%s", settings.message().c_str());
-        papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_UNPRINTABLE_ERROR, PAPPL_JREASON_NONE);
+        // PAPPL takes vendor attributes and copies up to 999 without asking the driver,
+        // so a value the model cannot print is found here and ends the job.
+        papplJobSetReasons(job, PAPPL_JREASON_ERRORS_DETECTED, PAPPL_JREASON_NONE);
     }
     return settings;
 }
@@ -70,7 +94,8 @@ bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::v
     if (!stream) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", stream.message().c_str());
         papplJobSetMessage(job, "%s", stream.message().c_str());
-        papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_UNPRINTABLE_ERROR, PAPPL_JREASON_NONE);
+        // The settings were checked already: what the package refuses is the document.
+        papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_FORMAT_ERROR, PAPPL_JREASON_NONE);
         return false;
     }
     const auto& bytes = stream.value();
@@ -81,7 +106,9 @@ bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::v
     }
     papplDeviceFlush(device);
     papplJobSetImpressionsCompleted(job, pages);
-    papplLogJob(job, PAPPL_LOGLEVEL_INFO, "Sent %zu bytes, %d page%s.", bytes.size(), pages, pages == 1 ? "" : "s");
+    // PAPPL's log formatting knows only the plain conversions: texts are made here.
+    const std::string sent = "Sent " + std::to_string(bytes.size()) + " bytes to the printer.";
+    papplLogJob(job, PAPPL_LOGLEVEL_INFO, "%s", sent.c_str());
     return true;
 }
 
@@ -91,6 +118,7 @@ bool picture_filter(pappl_job_t* job, pappl_device_t* device, void*) {
     auto settings = settings_of(job, *options, false);
     if (!settings) return false;
     papplJobSetImpressions(job, 1);
+    if (auto damaged = check_picture(papplJobGetFilename(job))) return deliver(job, device, host::Error{*damaged}, 1);
     const char* name = papplJobGetName(job);
     auto stream = print_pictures(*settings, {fs::path(papplJobGetFilename(job))}, name != nullptr ? name : "");
     return deliver(job, device, stream, 1);
@@ -157,7 +185,8 @@ bool raster_start_page(pappl_job_t* job, pappl_pr_options_t* options, pappl_devi
         case CUPS_CSPACE_W: format.space = RasterSpace::Gray; break;
         case CUPS_CSPACE_K: format.space = RasterSpace::Black; break;
         default:
-            papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Raster colour space %d is not taken.", static_cast<int>(h.cupsColorSpace));
+            const std::string text = "Raster colour space " + std::to_string(h.cupsColorSpace) + " is not taken.";
+            papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", text.c_str());
             papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_FORMAT_ERROR, PAPPL_JREASON_NONE);
             state->failed = true;
             return false;
@@ -186,11 +215,20 @@ bool raster_end_page(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, uns
         state->page.reset();
         return true;
     }
+    // PAPPL counts the lines it skips at the end of a short page as read; the page
+    // knows which it was given.
+    if (!state->page->complete()) {
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", "The raster page ends before its last line.");
+        state->page.reset();
+        state->failed = true;
+        return false;
+    }
     m3::stream::RgbImage image{state->page->width(), state->page->height(), std::move(state->page->pixels())};
     state->page.reset();
     const fs::path file = state->folder / ("page-" + std::to_string(page) + ".png");
     if (auto error = m3::stream::write_png(file, image)) {
-        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Cannot keep page %u: %s", page, error->c_str());
+        const std::string text = "Cannot keep page " + std::to_string(page) + ": " + *error;
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", text.c_str());
         state->failed = true;
         return false;
     }
@@ -214,6 +252,13 @@ bool raster_end_job(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* devic
     const char* name = papplJobGetName(job);
     auto stream = print_pictures(*state->settings, state->pages, name != nullptr ? name : "");
     return deliver(job, device, stream, 0);
+}
+
+// The printer has no panel, light or sound: the request is shown in the log and as
+// the printer's message.
+void identify(pappl_printer_t* printer, pappl_identify_actions_t, const char* message) {
+    const std::string text = std::string("Identify-Printer: ") + (message != nullptr ? message : "");
+    papplLogPrinter(printer, PAPPL_LOGLEVEL_INFO, "%s", text.c_str());
 }
 
 const char* test_page(pappl_printer_t*, char* buffer, size_t size) {
@@ -269,6 +314,10 @@ bool driver_callback(pappl_system_t*, const char* driver_name, const char*, cons
     data->rendpage_cb = raster_end_page;
     data->rendjob_cb = raster_end_job;
     data->testpage_cb = test_page;
+    data->identify_cb = identify;
+    data->identify_supported = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
+    data->identify_default = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
+    data->has_supplies = true;
     data->format = kStreamFormat;
     std::snprintf(data->make_and_model, sizeof data->make_and_model, "%s", caps.model_name.c_str());
     data->ppm = 1;
@@ -283,7 +332,7 @@ bool driver_callback(pappl_system_t*, const char* driver_name, const char*, cons
     data->content_default = PAPPL_CONTENT_AUTO;
     data->quality_default = IPP_QUALITY_NORMAL;
     data->scaling_default = PAPPL_SCALING_AUTO;
-    data->orient_default = IPP_ORIENT_NONE;
+    data->orient_default = IPP_ORIENT_PORTRAIT;
     data->duplex = PAPPL_DUPLEX_NONE;
     data->sides_supported = PAPPL_SIDES_ONE_SIDED;
     data->sides_default = PAPPL_SIDES_ONE_SIDED;
@@ -333,40 +382,24 @@ bool driver_callback(pappl_system_t*, const char* driver_name, const char*, cons
 
     *attrs = ippNew();
     add_vendor_attributes(caps, data, *attrs);
+    ippAddBoolean(*attrs, IPP_TAG_PRINTER, "preferred-attributes-supported", 0);
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-default", nullptr, "auto");
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-supported", nullptr, "auto");
+    // One-sided only: the back side is never printed, so it is never turned.
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "pwg-raster-document-sheet-back", nullptr, "normal");
     return true;
 }
 
-namespace {
-
-// Vendor values and copies outside the model's ranges are refused when the job is
-// submitted, with the attribute in the unsupported group, as for standard attributes.
-bool check_job_operation(pappl_client_t* client, void*) {
-    const ipp_op_t op = papplClientGetOperation(client);
-    if (op != IPP_OP_PRINT_JOB && op != IPP_OP_CREATE_JOB && op != IPP_OP_VALIDATE_JOB) return false;
-    ipp_t* request = papplClientGetRequest(client);
-    if (ipp_attribute_t* copies = ippFindAttribute(request, "copies", IPP_TAG_ZERO)) {
-        const int n = ippGetInteger(copies, 0);
-        if (ippGetValueTag(copies) == IPP_TAG_INTEGER && (n < g_caps->min_copies || n > g_caps->max_copies)) {
-            papplClientRespondIPPUnsupported(client, copies);
-            return true;
-        }
-    }
-    for (const VendorAttribute& a : vendor_attributes(*g_caps)) {
-        ipp_attribute_t* attr = ippFindAttribute(request, a.name, IPP_TAG_ZERO);
-        if (attr == nullptr) continue;
-        char text[256];
-        ippAttributeString(attr, text, sizeof text);
-        const bool wrong_type = ippGetCount(attr) != 1 ||
-                                ippGetValueTag(attr) != (a.kind == VendorKind::Boolean ? IPP_TAG_BOOLEAN : IPP_TAG_INTEGER);
-        if (wrong_type || check_vendor_value(*g_caps, a.name, text)) {
-            papplClientRespondIPPUnsupported(client, attr);
-            return true;
-        }
-    }
-    return false;
+void prepare_printer(pappl_printer_t* printer) {
+    // The cassette's level is not known until the printer reports its status.
+    pappl_supply_t ink{};
+    ink.color = PAPPL_SUPPLY_COLOR_MULTIPLE;
+    std::snprintf(ink.description, sizeof ink.description, "Ink cassette");
+    ink.is_consumed = true;
+    ink.level = -1;
+    ink.type = PAPPL_SUPPLY_TYPE_INK_RIBBON;
+    papplPrinterSetSupplies(printer, 1, &ink);
 }
-
-}  // namespace
 
 pappl_pr_driver_t* driver_list() {
     static pappl_pr_driver_t drivers[] = {{kDriverName, "M3 photo printer", nullptr, nullptr}};
@@ -383,7 +416,6 @@ void install_driver(pappl_system_t* system, const ModelCaps& caps, pappl_pr_crea
     papplSystemAddMIMEFilter(system, "image/png", kStreamFormat, picture_filter, nullptr);
     papplSystemAddMIMEFilter(system, kTestPageFormat, kStreamFormat, test_page_filter, nullptr);
     papplSystemSetMIMECallback(system, detect_format, nullptr);
-    papplSystemSetOperationCallback(system, check_job_operation, nullptr);
 }
 
 }  // namespace printerapp

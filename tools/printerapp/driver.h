@@ -19,6 +19,10 @@ pappl_pr_driver_t* driver_list();
 bool driver_callback(pappl_system_t* system, const char* driver_name, const char* device_uri, const char* device_id,
                      pappl_pr_driver_data_t* data, ipp_t** attrs, void* unused);
 
+// What a printer of this driver reports beyond its driver data (its supplies); for
+// every printer created or loaded.
+void prepare_printer(pappl_printer_t* printer);
+
 // Registers the driver, the document filters and the attribute checks on `system`.
 // `caps` must outlive the system; `on_create` runs for every printer added.
 void install_driver(pappl_system_t* system, const ModelCaps& caps, pappl_pr_create_cb_t on_create);

@@ -70,10 +70,9 @@ std::string default_spool_directory() {
     return (fs::temp_directory_path() / (std::string(kName) + std::to_string(getuid()) + ".d")).string();
 }
 
-void forget_dnssd_name(pappl_printer_t* printer, void*) { papplPrinterSetDNSSDName(printer, nullptr); }
-
 void printer_created(pappl_printer_t* printer, void*) {
-    if (!g_dnssd) forget_dnssd_name(printer, nullptr);
+    printerapp::prepare_printer(printer);
+    if (!g_dnssd) papplPrinterSetDNSSDName(printer, nullptr);
 }
 
 bool save_state(pappl_system_t* system, void*) { return papplSystemSaveState(system, g_state_file.c_str()); }
@@ -121,17 +120,17 @@ pappl_system_t* make_system(int count, cups_option_t* options, void*) {
     }
     papplSystemSetFooterHTML(system, "M3 photo printer application");
 
+    g_dnssd = printerapp::dnssd_daemon_running();
     printerapp::install_driver(system, *caps, printer_created);
     papplSystemLoadState(system, g_state_file.c_str());
     papplSystemSetSaveCallback(system, save_state, nullptr);
 
-    g_dnssd = printerapp::dnssd_daemon_running();
     if (!g_dnssd) {
         papplLog(system, PAPPL_LOGLEVEL_WARN,
                  "No DNS-SD daemon is running: printers are not advertised; clients reach them by URI.");
         papplSystemSetDNSSDName(system, nullptr);
-        papplSystemIteratePrinters(system, forget_dnssd_name, nullptr);
     }
+    papplSystemIteratePrinters(system, printer_created, nullptr);
     return system;
 }
 

@@ -27,6 +27,7 @@ RasterPage::RasterPage(const RasterFormat& format)
 
 void RasterPage::write_line(unsigned y, const unsigned char* line) {
     if (y >= format_.height) return;
+    ++lines_written_;
     std::uint8_t* out = pixels_.data() + static_cast<std::size_t>(y) * format_.width * 3;
     const unsigned w = format_.width;
     if (format_.space == RasterSpace::Rgb) {

@@ -27,6 +27,8 @@ public:
 
     // Line `y`, bytes_per_line long. Lines never written stay white.
     void write_line(unsigned y, const unsigned char* line);
+    // Every line of the page arrived (a stream cut short leaves the rest unwritten).
+    bool complete() const { return lines_written_ >= format_.height; }
 
     unsigned width() const { return format_.width; }
     unsigned height() const { return format_.height; }
@@ -35,6 +37,7 @@ public:
 private:
     RasterFormat format_;
     std::vector<std::uint8_t> pixels_;
+    unsigned lines_written_ = 0;
 };
 
 }  // namespace printerapp
