@@ -78,8 +78,17 @@ void printer_created(pappl_printer_t* printer, void*) {
 bool save_state(pappl_system_t* system, void*) { return papplSystemSaveState(system, g_state_file.c_str()); }
 
 pappl_system_t* make_system(int count, cups_option_t* options, void*) {
-    if (const char* root = option(count, options, "driver-root")) printerapp::set_package_root(root);
-    else printerapp::set_package_root(printerapp::package_root());
+    if (const char* root = option(count, options, "driver-root")) {
+        printerapp::set_package_root(root);
+    } else {
+        // $M3_ROOT or the build's root image; an installed program has its own.
+        fs::path fallback = printerapp::package_root();
+        std::error_code ec;
+#ifdef M3_PRINTERAPP_INSTALLED_ROOT
+        if (std::getenv("M3_ROOT") == nullptr && !fs::is_directory(fallback / "C", ec)) fallback = M3_PRINTERAPP_INSTALLED_ROOT;
+#endif
+        printerapp::set_package_root(fallback);
+    }
 
     // The capabilities live as long as the process: PAPPL keeps pointers into them.
     static std::unique_ptr<printerapp::ModelCaps> caps;
