@@ -48,10 +48,11 @@ void write_png(const fs::path& file, const bandharness::RgbPicture& p) {
 
 // A PWG raster of `picture` (srgb_8) on the postcard; `lines`, when given, is how many
 // lines are really written though the header promises the picture's height.
-void write_pwg(const fs::path& file, const bandharness::RgbPicture& picture, std::optional<int> lines = {}) {
+void write_pwg(const fs::path& file, const bandharness::RgbPicture& picture, std::optional<int> lines = {},
+               cups_mode_t mode = CUPS_RASTER_WRITE_PWG) {
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    cups_raster_t* ras = cupsRasterOpen(fd, CUPS_RASTER_WRITE_PWG);
+    cups_raster_t* ras = cupsRasterOpen(fd, mode);
     cups_page_header2_t h;
     ASSERT_TRUE(cupsRasterInitPWGHeader(&h, pwgMediaForPWG("jpn_hagaki_100x148mm"), "srgb_8", 300, 300, "one-sided",
                                         nullptr));
@@ -202,16 +203,30 @@ INSTANTIATE_TEST_SUITE_P(Formats, PicturesPrint,
                          ::testing::Values(PictureCase{"image/jpeg", false}, PictureCase{"image/png", true}),
                          [](const auto& info) { return info.param.use_png ? std::string("png") : std::string("jpeg"); });
 
-TEST_F(PrinterApp, PwgRasterPrintsAsM3printPrintsTheSamePicture) {
+struct RasterCase {
+    const char* format;
+    cups_mode_t mode;
+};
+void PrintTo(const RasterCase& c, std::ostream* os) { *os << c.format; }
+class RasterPrints : public PrinterApp, public ::testing::WithParamInterface<RasterCase> {};
+
+TEST_P(RasterPrints, AsM3printPrintsTheSamePicture) {
     const auto picture = test_picture(1181, 1748);  // the postcard at 300 dpi
-    const fs::path pwg = server->folder() / "page.pwg";
+    const fs::path raster = server->folder() / "page.ras";
     const fs::path same = server->folder() / "page.png";
-    write_pwg(pwg, picture);
+    write_pwg(raster, picture, {}, GetParam().mode);
     write_png(same, picture);
-    const auto stream = print_and_collect(pwg, "image/pwg-raster");
+    const auto stream = print_and_collect(raster, GetParam().format);
     ASSERT_FALSE(stream.empty());
     EXPECT_EQ(stream, m3print_stream(server->folder(), same, {"--orientation", "auto", "--borderless"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, RasterPrints,
+                         ::testing::Values(RasterCase{"image/pwg-raster", CUPS_RASTER_WRITE_PWG},
+                                           RasterCase{"image/urf", CUPS_RASTER_WRITE_APPLE}),
+                         [](const auto& info) {
+                             return info.param.mode == CUPS_RASTER_WRITE_PWG ? std::string("pwg") : std::string("apple");
+                         });
 
 TEST_F(PrinterApp, TestPagePrintsTheModelsTestPage) {
     const fs::path request = server->folder() / "test-page";
