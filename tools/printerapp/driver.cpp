@@ -1,7 +1,11 @@
 #include "driver.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +25,61 @@ namespace {
 constexpr char kTestPageMagic[] = "M3-TEST-PAGE\n";
 
 const ModelCaps* g_caps = nullptr;
+
+// PAPPL 1.3 checks for a job to start without holding the printer's lock, so clients
+// submitting at the same moment can start a second job thread on the printer, or the
+// same job twice, both using the printer's one device, which the first to finish then
+// closes. Every job's processing passes this gate: a job already in progress is not
+// printed again, streams are written one at a time, and no job returns (letting PAPPL
+// close the device) while another still holds the same device.
+class JobGate {
+public:
+    JobGate(pappl_job_t* job, pappl_device_t* device) : job_(job), device_(device) {
+        std::unique_lock lock(mutex());
+        ++holders()[device_];
+        duplicate_ = !active().insert(job_).second;
+        if (duplicate_) {
+            papplLogJob(job, PAPPL_LOGLEVEL_WARN, "%s", "Job started twice; the second start waits and prints nothing.");
+            changed().wait(lock, [&] { return active().count(job_) == 0; });
+        }
+    }
+    ~JobGate() {
+        std::unique_lock lock(mutex());
+        if (--holders()[device_] == 0) holders().erase(device_);
+        if (!duplicate_) active().erase(job_);
+        changed().notify_all();
+        changed().wait(lock, [&] { return holders().count(device_) == 0; });
+    }
+    JobGate(const JobGate&) = delete;
+    JobGate& operator=(const JobGate&) = delete;
+    bool duplicate() const { return duplicate_; }
+    // Held while a stream goes to the device.
+    static std::mutex& writing() {
+        static std::mutex m;
+        return m;
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& changed() {
+        static std::condition_variable c;
+        return c;
+    }
+    static std::map<pappl_device_t*, int>& holders() {
+        static std::map<pappl_device_t*, int> h;
+        return h;
+    }
+    static std::set<pappl_job_t*>& active() {
+        static std::set<pappl_job_t*> a;
+        return a;
+    }
+    pappl_job_t* job_;
+    pappl_device_t* device_;
+    bool duplicate_ = false;
+};
 
 JobRequest request_from(const pappl_pr_options_t& o, bool raster) {
     JobRequest r;
@@ -99,6 +158,7 @@ bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::v
         return false;
     }
     const auto& bytes = stream.value();
+    std::lock_guard writing(JobGate::writing());
     if (papplDeviceWrite(device, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "The printer did not take the job's stream.");
         papplPrinterSetReasons(papplJobGetPrinter(job), PAPPL_PREASON_OTHER, PAPPL_PREASON_NONE);
@@ -114,6 +174,8 @@ bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::v
 
 // JPEG and PNG: the document file through m3print's photo path.
 bool picture_filter(pappl_job_t* job, pappl_device_t* device, void*) {
+    JobGate gate(job, device);
+    if (gate.duplicate()) return true;
     Options options(papplJobCreatePrintOptions(job, 1, true));
     auto settings = settings_of(job, *options, false);
     if (!settings) return false;
@@ -125,6 +187,8 @@ bool picture_filter(pappl_job_t* job, pappl_device_t* device, void*) {
 }
 
 bool test_page_filter(pappl_job_t* job, pappl_device_t* device, void*) {
+    JobGate gate(job, device);
+    if (gate.duplicate()) return true;
     Options options(papplJobCreatePrintOptions(job, 1, true));
     auto settings = settings_of(job, *options, false);
     if (!settings) return false;
@@ -134,6 +198,8 @@ bool test_page_filter(pappl_job_t* job, pappl_device_t* device, void*) {
 
 // A stream made elsewhere for this printer goes as it is.
 bool print_stream_file(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
+    JobGate gate(job, device);
+    if (gate.duplicate()) return true;
     std::ifstream in(papplJobGetFilename(job), std::ios::binary);
     if (!in) return false;
     host::Result<std::vector<std::uint8_t>> bytes{std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})};
@@ -401,6 +467,38 @@ void prepare_printer(pappl_printer_t* printer) {
     papplPrinterSetSupplies(printer, 1, &ink);
 }
 
+// Labels for the web interface: the vendor attributes, and the model's own names for
+// its papers and media kinds.
+std::string web_strings(const ModelCaps& caps) {
+    auto quoted = [](const std::string& text) {
+        std::string q = "\"";
+        for (char c : text) q += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+        return q + "\"";
+    };
+    static const std::pair<const char*, const char*> kLabels[] = {
+        {"m3-vivid-mode", "Vivid mode (0 off to 4)"},
+        {"m3-effect", "Effect"},
+        {"m3-brightness", "Brightness"},
+        {"m3-contrast", "Contrast"},
+        {"m3-saturation", "Saturation"},
+        {"m3-color-balance", "Colour balance (palette cell)"},
+        {"m3-white-balance", "White balance"},
+        {"m3-sharpening", "Sharpening (0 off to 4)"},
+        {"m3-noise-reduction", "Noise reduction"},
+    };
+    std::string text;
+    for (const auto& [key, label] : kLabels) text += quoted(key) + " = " + quoted(label) + ";\n";
+    for (const OutputPaper& p : caps.papers) text += quoted("media." + p.pwg) + " = " + quoted(p.name) + ";\n";
+    for (const MediaKind& m : caps.media) text += quoted("media-type." + m.keyword) + " = " + quoted(m.name) + ";\n";
+    return text;
+}
+
+void add_web_strings(pappl_system_t* system, const ModelCaps& caps) {
+    static std::string strings;
+    strings = web_strings(caps);
+    papplSystemAddStringsData(system, "/m3-en.strings", "en", strings.c_str());
+}
+
 pappl_pr_driver_t* driver_list() {
     static pappl_pr_driver_t drivers[] = {{kDriverName, "M3 photo printer", nullptr, nullptr}};
     return drivers;
@@ -416,6 +514,7 @@ void install_driver(pappl_system_t* system, const ModelCaps& caps, pappl_pr_crea
     papplSystemAddMIMEFilter(system, "image/png", kStreamFormat, picture_filter, nullptr);
     papplSystemAddMIMEFilter(system, kTestPageFormat, kStreamFormat, test_page_filter, nullptr);
     papplSystemSetMIMECallback(system, detect_format, nullptr);
+    add_web_strings(system, caps);
 }
 
 }  // namespace printerapp

@@ -35,6 +35,7 @@ public:
     std::string printer_uri() const;
     std::string system_uri() const;
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     bool running() const;
 
     // One request: `lines` are the body of an ipptool test (OPERATION, GROUP, ATTR ...);
