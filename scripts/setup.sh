@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev
   libtiff-tools liblcms2-dev libpixman-1-dev imagemagick
-  libpappl-dev cups-ipp-utils
+  libpappl-dev cups-ipp-utils chromium
 )
 
 missing=()
