@@ -467,38 +467,6 @@ void prepare_printer(pappl_printer_t* printer) {
     papplPrinterSetSupplies(printer, 1, &ink);
 }
 
-// Labels for the web interface: the vendor attributes, and the model's own names for
-// its papers and media kinds.
-std::string web_strings(const ModelCaps& caps) {
-    auto quoted = [](const std::string& text) {
-        std::string q = "\"";
-        for (char c : text) q += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-        return q + "\"";
-    };
-    static const std::pair<const char*, const char*> kLabels[] = {
-        {"m3-vivid-mode", "Vivid mode (0 off to 4)"},
-        {"m3-effect", "Effect"},
-        {"m3-brightness", "Brightness"},
-        {"m3-contrast", "Contrast"},
-        {"m3-saturation", "Saturation"},
-        {"m3-color-balance", "Colour balance (palette cell)"},
-        {"m3-white-balance", "White balance"},
-        {"m3-sharpening", "Sharpening (0 off to 4)"},
-        {"m3-noise-reduction", "Noise reduction"},
-    };
-    std::string text;
-    for (const auto& [key, label] : kLabels) text += quoted(key) + " = " + quoted(label) + ";\n";
-    for (const OutputPaper& p : caps.papers) text += quoted("media." + p.pwg) + " = " + quoted(p.name) + ";\n";
-    for (const MediaKind& m : caps.media) text += quoted("media-type." + m.keyword) + " = " + quoted(m.name) + ";\n";
-    return text;
-}
-
-void add_web_strings(pappl_system_t* system, const ModelCaps& caps) {
-    static std::string strings;
-    strings = web_strings(caps);
-    papplSystemAddStringsData(system, "/m3-en.strings", "en", strings.c_str());
-}
-
 pappl_pr_driver_t* driver_list() {
     static pappl_pr_driver_t drivers[] = {{kDriverName, "M3 photo printer", nullptr, nullptr}};
     return drivers;
@@ -514,7 +482,6 @@ void install_driver(pappl_system_t* system, const ModelCaps& caps, pappl_pr_crea
     papplSystemAddMIMEFilter(system, "image/png", kStreamFormat, picture_filter, nullptr);
     papplSystemAddMIMEFilter(system, kTestPageFormat, kStreamFormat, test_page_filter, nullptr);
     papplSystemSetMIMECallback(system, detect_format, nullptr);
-    add_web_strings(system, caps);
 }
 
 }  // namespace printerapp

@@ -65,15 +65,18 @@ protected:
 
 TEST_F(WebInterface, ShowsTheModelsMediaAndPhotoSettings) {
     const std::string page = get(server->port(), "/M3/printing");
-    for (const char* shown : {"Brightness", "Contrast", "Saturation", "Vivid mode", "Effect", "Colour balance",
-                              "White balance", "Sharpening", "Noise reduction", "name=\"m3-brightness\"",
-                              "min=\"-128\" max=\"127\""}) {
+    for (const char* shown : {"name=\"m3-vivid-mode\" min=\"0\" max=\"4\" value=\"1\"",
+                              "name=\"m3-effect\" min=\"0\" max=\"11\"", "name=\"m3-brightness\" min=\"-128\" max=\"127\"",
+                              "name=\"m3-contrast\"", "name=\"m3-saturation\"",
+                              "name=\"m3-color-balance\" min=\"1\" max=\"81\" value=\"41\"",
+                              "type=\"checkbox\" name=\"m3-white-balance\"", "name=\"m3-sharpening\"",
+                              "type=\"checkbox\" name=\"m3-noise-reduction\""}) {
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
     }
     const std::string media = get(server->port(), "/M3/media");
-    // Registered sizes and types carry PAPPL's own labels; the model's other papers its names.
-    for (const char* paper : {"Sticker sheet", "16-sticker sheet", "Credit card size", "Wide card 4 x 8 in", "Hagaki",
-                              "A4"}) {
+    // Registered sizes carry PAPPL's labels, the others their PWG names.
+    for (const char* paper : {"Hagaki", "A4", "om_sticker-sheet_100x148mm", "om_16-sticker-sheet_100x148mm",
+                              "om_credit-card-size_54x86mm", "om_wide-card_101.6x203.2mm"}) {
         EXPECT_NE(media.find(paper), std::string::npos) << paper;
     }
 }
