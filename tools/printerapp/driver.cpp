@@ -143,6 +143,10 @@ host::Result<PrintSettings> settings_of(pappl_job_t* job, const pappl_pr_options
     return settings;
 }
 
+void log_device_error(const char* message, void* job) {
+    papplLogJob(static_cast<pappl_job_t*>(job), PAPPL_LOGLEVEL_ERROR, "%s", message);
+}
+
 // The whole stream to the device, unless the job was cancelled meanwhile.
 bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::vector<std::uint8_t>>& stream,
              int pages) {
@@ -159,12 +163,24 @@ bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::v
     }
     const auto& bytes = stream.value();
     std::lock_guard writing(JobGate::writing());
-    if (papplDeviceWrite(device, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    // PAPPL closes a file:// device when any job ends, also one another job is still
+    // using; a file device of the job's own (the same file, by the job's name) is safe.
+    pappl_printer_t* printer = papplJobGetPrinter(job);
+    const char* uri = papplPrinterGetDeviceURI(printer);
+    pappl_device_t* own = nullptr;
+    if (uri != nullptr && std::strncmp(uri, "file:", 5) == 0) {
+        own = papplDeviceOpen(uri, papplJobGetName(job), log_device_error, job);
+        if (own == nullptr) return false;
+    }
+    pappl_device_t* target = own != nullptr ? own : device;
+    const bool written = papplDeviceWrite(target, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    papplDeviceFlush(target);
+    if (own != nullptr) papplDeviceClose(own);
+    if (!written) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "The printer did not take the job's stream.");
-        papplPrinterSetReasons(papplJobGetPrinter(job), PAPPL_PREASON_OTHER, PAPPL_PREASON_NONE);
+        papplPrinterSetReasons(printer, PAPPL_PREASON_OTHER, PAPPL_PREASON_NONE);
         return false;
     }
-    papplDeviceFlush(device);
     papplJobSetImpressionsCompleted(job, pages);
     // PAPPL's log formatting knows only the plain conversions: texts are made here.
     const std::string sent = "Sent " + std::to_string(bytes.size()) + " bytes to the printer.";

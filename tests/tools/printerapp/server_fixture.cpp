@@ -209,6 +209,7 @@ std::string Server::wait_for_job(int job_id, std::chrono::seconds limit) const {
     while (std::chrono::steady_clock::now() < until) {
         state = job_attribute(job_id, "job-state");
         if (state != "pending" && state != "processing" && state != "pending-held" && !state.empty()) return state;
+        if (!running()) return "server gone";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return state;
