@@ -112,20 +112,33 @@ Outcome run_conformance(const fs::path& folder, const std::string& uri, const st
     return o;
 }
 
-TEST(IppEverywhere, ConformanceFilePassesButForWhatThisPrinterCannotDo) {
-    if (!fs::exists(kTests / "ipp-everywhere.test")) GTEST_SKIP() << "cups-ipp-utils' test files are not installed";
-    std::string why;
-    auto server = Server::start(why);
-    ASSERT_NE(server, nullptr) << why;
-    const fs::path folder = server->folder() / "conformance";
-    fs::create_directories(folder);
-    prepare_documents(folder);
-    ASSERT_FALSE(HasFatalFailure());
+// A server with the conformance files and their documents in a folder of its own.
+class IppEverywhere : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kTests / "ipp-everywhere.test")) GTEST_SKIP() << "cups-ipp-utils' test files are not installed";
+        std::string why;
+        server = Server::start(why);
+        ASSERT_NE(server, nullptr) << why;
+        folder = server->folder() / "conformance";
+        fs::create_directories(folder);
+        prepare_documents(folder);
+        // printer-up-time counts whole seconds and must be above 0.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
+    void TearDown() override {
+        if (server) {
+            EXPECT_TRUE(server->running());
+        }
+    }
+    std::unique_ptr<Server> server;
+    fs::path folder;
+};
 
-    // printer-up-time counts whole seconds and must be above 0.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+TEST_F(IppEverywhere, ConformanceFilePassesButForWhatThisPrinterCannotDo) {
     const Outcome whole = run_conformance(folder, server->printer_uri(), "ipp-everywhere.test");
     EXPECT_EQ(whole.output.find("cannot be read"), std::string::npos) << whole.output;
+    EXPECT_GT(whole.passed, 30) << whole.output;
     // What cannot pass: IPP Everywhere requires page overrides (overrides-supported),
     // which PAPPL 1.3 does not implement; and PAPPL 1.3 answers a Print-Job with
     // job-hold-until without the job's job-state-reasons.
@@ -133,9 +146,11 @@ TEST(IppEverywhere, ConformanceFilePassesButForWhatThisPrinterCannotDo) {
                                             "Print-Job with job-hold-until"};
     EXPECT_EQ(whole.failed, expected) << whole.output;
     EXPECT_EQ(whole.missing, (std::set<std::string>{"job-state-reasons", "overrides-supported"})) << whole.output;
+}
 
-    // ipptool stops the file at that failure; the sample prints after it run in a copy
-    // without the two overrides expectations, and must all pass.
+// ipptool stops the file at that failure; the sample prints after it run in a copy
+// without the two overrides expectations, and must all pass.
+TEST_F(IppEverywhere, SamplePrintsAfterTheRequiredAttributesPass) {
     {
         std::ifstream in(folder / "ipp-everywhere.test");
         std::ofstream out(folder / "ipp-everywhere-prints.test");
@@ -145,8 +160,10 @@ TEST(IppEverywhere, ConformanceFilePassesButForWhatThisPrinterCannotDo) {
     }
     const Outcome prints = run_conformance(folder, server->printer_uri(), "ipp-everywhere-prints.test");
     EXPECT_EQ(prints.failed, std::set<std::string>{"Print-Job with job-hold-until"}) << prints.output;
-    EXPECT_GE(prints.passed, whole.passed + 9) << "the raster samples at 300 dpi print\n" << prints.output;
-    EXPECT_TRUE(server->running());
+    const std::regex sample(R"(Print (color\.jpg-4x6|gray\.jpg-4x6|document-a4|document-letter|onepage-a4|onepage-letter) @ 300dpi[^\n]*\[PASS\])");
+    int samples = 0;
+    for (std::sregex_iterator it(prints.output.begin(), prints.output.end(), sample), end; it != end; ++it) ++samples;
+    EXPECT_GE(samples, 18) << "the raster samples at 300 dpi print\n" << prints.output;
 }
 
 }  // namespace
