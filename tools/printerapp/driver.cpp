@@ -181,6 +181,8 @@ bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::v
         papplPrinterSetReasons(printer, PAPPL_PREASON_OTHER, PAPPL_PREASON_NONE);
         return false;
     }
+    // The printer took a whole job again: an earlier device error is over.
+    papplPrinterSetReasons(printer, PAPPL_PREASON_NONE, PAPPL_PREASON_OTHER);
     papplJobSetImpressionsCompleted(job, pages);
     // PAPPL's log formatting knows only the plain conversions: texts are made here.
     const std::string sent = "Sent " + std::to_string(bytes.size()) + " bytes to the printer.";
