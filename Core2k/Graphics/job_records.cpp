@@ -58,16 +58,14 @@ JobPageInfo job_record(const DeviceInstance& d) {
 
 JobPageInfo page_record(const DeviceInstance& d) {
     JobPageInfo r = job_record(d);
-    const std::int16_t frame = d.devmode.Private.Frame;
     r.DeviceExtent = SizePair{d.page_width, d.page_height};
-    const PaperPoint src = paper_group(d.paper, frame)[kPaperImageSize];
-    const PaperPoint img = paper_group(d.output_paper, frame)[kPaperImageSize];
-    r.SourceArea = SizePair{src.x, src.y};
-    r.SourceArea16 = SizePair{round_up_16(src.x), round_up_16(src.y)};
-    r.ImageSize = SizePair{img.x, img.y};
-    r.ImageSize16 = SizePair{round_up_16(img.x), round_up_16(img.y)};
     // Both paper records exist: an instance is not made without them.
-    r.FittedSize = fitted_size(r.SourceArea, r.ImageSize, frame);
+    const PageSizes sizes = page_sizes(d.paper, d.output_paper, d.devmode.Private.Frame);
+    r.SourceArea = sizes.source_area;
+    r.SourceArea16 = sizes.source_area16;
+    r.ImageSize = sizes.image_size;
+    r.ImageSize16 = sizes.image_size16;
+    r.FittedSize = sizes.fitted;
     return r;
 }
 
