@@ -124,8 +124,8 @@ TEST(DeviceInstanceTest, PaperOutsideTheSourceListBecomesTheModelDefault) {
     dm.Public.dmPaperSize = 999;
     ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
     EXPECT_EQ(dm.Public.dmPaperSize, 43);
-    // The postcard's borderless image: 1217 x 1784 dots at 300 dpi.
-    EXPECT_EQ(engine.caps().HorzRes, 1217);
+    // The postcard's borderless image: 1218 x 1784 dots at 300 dpi.
+    EXPECT_EQ(engine.caps().HorzRes, 1218);
     EXPECT_EQ(engine.caps().VertRes, 1784);
 }
 

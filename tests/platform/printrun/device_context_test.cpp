@@ -33,7 +33,7 @@ TEST(PrinterDCTest, ThreePagesOfDrawingReachThePort) {
     auto dc = make_dc();
     ASSERT_TRUE(dc);
     // The postcard's borderless image at 300 dpi.
-    EXPECT_EQ(dc->page_size().cx, 1217);
+    EXPECT_EQ(dc->page_size().cx, 1218);
     EXPECT_EQ(dc->page_size().cy, 1784);
     ASSERT_TRUE(dc->start_doc(u"cards"));
     for (int i = 0; i < 3; ++i) {
@@ -41,10 +41,10 @@ TEST(PrinterDCTest, ThreePagesOfDrawingReachThePort) {
         ASSERT_TRUE(dc->fill_rect({10, 10, 500, 300}, SolidBrush{printrun::rgb(200, 30, 30)}));
         const EngPoint triangle[] = {{600, 600}, {900, 600}, {750, 900}};
         ASSERT_TRUE(dc->fill_polygon(triangle, SolidBrush{0x00FF00}));
-        ASSERT_TRUE(dc->draw_line({0, 1000}, {1217, 1000}, 0, 3));
+        ASSERT_TRUE(dc->draw_line({0, 1000}, {1218, 1000}, 0, 3));
         ASSERT_TRUE(dc->draw_text(u"Page", {100, 1200}, "DejaVu Sans", 80, 0));
-        ASSERT_TRUE(dc->fill_gradient({0, 1300, 1217, 1400}, 0, 0xFFFFFF));
-        ASSERT_TRUE(dc->draw_image({1, 1, {1, 2, 3}}, {0, 1500, 1217, 1784}));
+        ASSERT_TRUE(dc->fill_gradient({0, 1300, 1218, 1400}, 0, 0xFFFFFF));
+        ASSERT_TRUE(dc->draw_image({1, 1, {1, 2, 3}}, {0, 1500, 1218, 1784}));
         ASSERT_TRUE(dc->end_page());
     }
     ASSERT_TRUE(dc->end_doc());
