@@ -62,13 +62,19 @@ function(m3_add_root_file target source drive_dir)
 endfunction()
 
 # A GoogleTest executable registered with CTest, run with the sanitizer options.
+# SERIAL runs its tests alone, for tests that time a peer they start (a server and its
+# client) and so must not share the machine with the rest of a parallel run.
 function(m3_add_test target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE m3test_support ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${target} PROPERTIES ENVIRONMENT "${M3_TEST_ENVIRONMENT}" TIMEOUT 300
-    DISCOVERY_TIMEOUT 60)
+    RUN_SERIAL ${serial} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # A test that the module's dynamic symbol table holds exactly the names of a list file
