@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "signal_cleanup.h"
+
 namespace m3print {
 namespace {
 // Far above any photo the decoders take; stops an endless input such as /dev/zero.
@@ -14,12 +16,20 @@ constexpr std::uintmax_t kMaxPhotoBytes = std::uintmax_t{512} << 20;
 }  // namespace
 
 host::Result<SpooledInput> SpooledInput::from_stdin() {
-    std::string name = (std::filesystem::temp_directory_path() / "m3print-stdin-XXXXXX").string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        return host::Error{"standard input: cannot make a temporary file: " + std::string(std::strerror(errno))};
+    // Made and registered in one step, so that an interruption removes it too.
+    int fd = -1;
+    int made_errno = 0;
+    const auto made = make_removed_on_signal([&]() -> std::optional<std::filesystem::path> {
+        std::string name = (std::filesystem::temp_directory_path() / "m3print-stdin-XXXXXX").string();
+        fd = ::mkstemp(name.data());
+        made_errno = errno;
+        if (fd < 0) return std::nullopt;
+        return std::filesystem::path(name);
+    });
+    if (!made) {
+        return host::Error{"standard input: cannot make a temporary file: " + std::string(std::strerror(made_errno))};
     }
-    SpooledInput spooled{std::filesystem::path(name)};
+    SpooledInput spooled{*made};
     char buffer[65536];
     std::uintmax_t total = 0;
     for (;;) {
@@ -56,6 +66,7 @@ SpooledInput::~SpooledInput() {
     if (!file_.empty()) {
         std::error_code ec;
         std::filesystem::remove(file_, ec);
+        forget_on_signal(file_);
     }
 }
 

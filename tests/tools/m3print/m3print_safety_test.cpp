@@ -468,6 +468,23 @@ TEST_P(Interrupted, WhileTheDeviceHoldsTheJobLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(scene.tmp()));
 }
 
+// A photo read from standard input waits in a temporary file of its own: it goes too.
+TEST_P(Interrupted, WithAPhotoFromStandardInputLeavesNothing) {
+    const int signal_number = GetParam();
+    Scene scene("InterruptedStdin" + std::to_string(signal_number));
+    ASSERT_EQ(::mkfifo(scene.path("lp0").c_str(), 0600), 0);
+    scene.start_reader("lp0", Scene::Reader::Never);
+    auto program = scene.program();
+    program.stdin_from(scene.path("photo.png"));
+    const auto started = program.start({"--root", M3PRINT_ROOT, "--device", "lp0", "-"});
+    EXPECT_TRUE(wait_for([&] { return has_entry_starting(scene.tmp(), "m3print-"); }));
+    std::this_thread::sleep_for(300ms);  // into the job, blocked at the device
+    ::kill(started.pid, signal_number);
+    const m3test::ProgramResult r = program.wait(started);
+    EXPECT_EQ(r.signal, signal_number) << r.err;
+    EXPECT_TRUE(fs::is_empty(scene.tmp()));
+}
+
 // Stopped while the stream goes into the output file: no partial file stays.
 TEST_P(Interrupted, WhileTheOutputIsWrittenLeavesNoPartialFile) {
     const int signal_number = GetParam();

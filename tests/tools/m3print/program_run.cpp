@@ -35,12 +35,17 @@ ProgramRun::Started ProgramRun::start(const std::vector<std::string>& args) {
     for (auto& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string cwd = cwd_.string();
+    const std::string input = stdin_.string();
 
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
+        const int i = ::open(input.c_str(), O_RDONLY);
+        if (o < 0 || e < 0 || i < 0 || ::dup2(i, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 ||
+            ::chdir(cwd.c_str()) != 0) {
+            ::_exit(126);
+        }
         if (user_ != static_cast<uid_t>(-1) && (::setgroups(0, nullptr) != 0 || ::setgid(group_) != 0 ||
                                                 ::setuid(user_) != 0)) {
             ::_exit(126);

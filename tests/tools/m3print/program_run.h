@@ -28,6 +28,8 @@ public:
         int run = 0;
     };
     Started start(const std::vector<std::string>& args);
+    // Later runs read their standard input from `file` (else /dev/null's nothing).
+    void stdin_from(std::filesystem::path file) { stdin_ = std::move(file); }
     // Later runs as this user and group (the test must be root).
     void run_as(uid_t user, gid_t group) {
         user_ = user;
@@ -38,6 +40,7 @@ public:
 
 private:
     std::filesystem::path program_, cwd_, tmpdir_, logs_;
+    std::filesystem::path stdin_ = "/dev/null";
     int runs_ = 0;
     uid_t user_ = static_cast<uid_t>(-1);
     gid_t group_ = static_cast<gid_t>(-1);
