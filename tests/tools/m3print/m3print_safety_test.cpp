@@ -449,40 +449,39 @@ bool has_entry_starting(const fs::path& dir, const std::string& prefix) {
     return false;
 }
 
-class Interrupted : public ::testing::TestWithParam<int> {};
+class Interrupted : public ::testing::TestWithParam<int> {
+protected:
+    // Runs m3print with `args` against a device that never reads, stops it with the
+    // test's signal once it is blocked there, and checks that it ended of that signal
+    // and left nothing in the temporary folder. `photo_on_stdin` feeds the scene's photo
+    // to standard input.
+    void interrupt_at_the_device(const std::string& scene_name, std::vector<std::string> args, bool photo_on_stdin) {
+        const int signal_number = GetParam();
+        Scene scene(scene_name + std::to_string(signal_number));
+        ASSERT_EQ(::mkfifo(scene.path("lp0").c_str(), 0600), 0);
+        scene.start_reader("lp0", Scene::Reader::Never);
+        auto program = scene.program();
+        if (photo_on_stdin) program.stdin_from(scene.path("photo.png"));
+        args.insert(args.begin(), {"--root", M3PRINT_ROOT, "--device", "lp0"});
+        const auto started = program.start(args);
+        EXPECT_TRUE(wait_for([&] { return has_entry_starting(scene.tmp(), "m3print-"); }));
+        std::this_thread::sleep_for(300ms);  // into the job, blocked at the device
+        ::kill(started.pid, signal_number);
+        const m3test::ProgramResult r = program.wait(started);
+        EXPECT_EQ(r.signal, signal_number) << r.err;
+        EXPECT_TRUE(fs::is_empty(scene.tmp()));
+    }
+};
 
 // Stopped while the device holds the job: the working root goes with the process, which
 // still ends of the signal.
 TEST_P(Interrupted, WhileTheDeviceHoldsTheJobLeavesNothing) {
-    const int signal_number = GetParam();
-    Scene scene("Interrupted" + std::to_string(signal_number));
-    ASSERT_EQ(::mkfifo(scene.path("lp0").c_str(), 0600), 0);
-    scene.start_reader("lp0", Scene::Reader::Never);
-    auto program = scene.program();
-    const auto started = program.start({"--root", M3PRINT_ROOT, "--test-page", "--device", "lp0"});
-    EXPECT_TRUE(wait_for([&] { return has_entry_starting(scene.tmp(), "m3print-"); }));
-    std::this_thread::sleep_for(300ms);  // into the job, blocked at the device
-    ::kill(started.pid, signal_number);
-    const m3test::ProgramResult r = program.wait(started);
-    EXPECT_EQ(r.signal, signal_number) << r.err;
-    EXPECT_TRUE(fs::is_empty(scene.tmp()));
+    interrupt_at_the_device("Interrupted", {"--test-page"}, false);
 }
 
 // A photo read from standard input waits in a temporary file of its own: it goes too.
 TEST_P(Interrupted, WithAPhotoFromStandardInputLeavesNothing) {
-    const int signal_number = GetParam();
-    Scene scene("InterruptedStdin" + std::to_string(signal_number));
-    ASSERT_EQ(::mkfifo(scene.path("lp0").c_str(), 0600), 0);
-    scene.start_reader("lp0", Scene::Reader::Never);
-    auto program = scene.program();
-    program.stdin_from(scene.path("photo.png"));
-    const auto started = program.start({"--root", M3PRINT_ROOT, "--device", "lp0", "-"});
-    EXPECT_TRUE(wait_for([&] { return has_entry_starting(scene.tmp(), "m3print-"); }));
-    std::this_thread::sleep_for(300ms);  // into the job, blocked at the device
-    ::kill(started.pid, signal_number);
-    const m3test::ProgramResult r = program.wait(started);
-    EXPECT_EQ(r.signal, signal_number) << r.err;
-    EXPECT_TRUE(fs::is_empty(scene.tmp()));
+    interrupt_at_the_device("InterruptedStdin", {"-"}, true);
 }
 
 // Stopped while the stream goes into the output file: no partial file stays.
