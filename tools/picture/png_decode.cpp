@@ -77,6 +77,23 @@ bool read_chunks(png_structp png, png_infop info, MemoryReader& reader, Header& 
     return true;
 }
 
+// Whether the chunks, walked from the signature, reach the end chunk inside the file. The
+// image reader stops once it has the image data, so a file cut after it (a transfer broken
+// off) would otherwise pass as whole.
+bool reaches_end_chunk(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignatureBytes = 8;
+    constexpr std::size_t kChunkFrameBytes = 12;  // length, type and CRC around the data
+    std::size_t at = kSignatureBytes;
+    while (at + kChunkFrameBytes <= bytes.size()) {
+        const std::size_t length = (std::size_t{bytes[at]} << 24) | (std::size_t{bytes[at + 1]} << 16) |
+                                   (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
+        if (length > bytes.size() - at - kChunkFrameBytes) return false;
+        at += kChunkFrameBytes + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 host::Result<RawPicture> decode_png(std::span<const std::uint8_t> bytes,
@@ -106,6 +123,10 @@ host::Result<RawPicture> decode_png(std::span<const std::uint8_t> bytes,
     }
     if (auto status = check_declared_size(header.width, header.height, options.limits); !status) {
         return host::Error{"PNG " + status.message()};
+    }
+
+    if (!reaches_end_chunk(bytes)) {
+        return host::Error{"broken PNG: the file is cut short before its end chunk"};
     }
 
     png_image image{};

@@ -13,7 +13,6 @@
 
 #include "job_settings.h"
 #include "package_print.h"
-#include "picture_check.h"
 #include "picture_write.h"
 #include "raster_page.h"
 
@@ -198,7 +197,6 @@ bool picture_filter(pappl_job_t* job, pappl_device_t* device, void*) {
     auto settings = settings_of(job, *options, false);
     if (!settings) return false;
     papplJobSetImpressions(job, 1);
-    if (auto damaged = check_picture(papplJobGetFilename(job))) return deliver(job, device, host::Error{*damaged}, 1);
     const char* name = papplJobGetName(job);
     auto stream = print_pictures(*settings, {fs::path(papplJobGetFilename(job))}, name != nullptr ? name : "");
     return deliver(job, device, stream, 1);

@@ -1,14 +1,12 @@
-// Whole JPEG and PNG documents pass; one cut short anywhere (the way a broken-off
-// upload arrives) is refused before it is printed as a partly grey photo.
+// Whole JPEG and PNG files read; one cut short anywhere (the way a broken-off upload
+// arrives) is refused, never printed as a partly grey photo.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "picture_check.h"
+#include "picture_read.h"
 #include "picture_write.h"
-#include "support/temp_root.h"
 
-namespace printerapp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,6 +33,13 @@ protected:
     }
     fs::path folder;
 };
+
+// The reader's answer as the old check gave it: nothing for a picture that reads, else why not.
+std::optional<std::string> check_picture(const fs::path& file) {
+    auto read = picture::read_picture(file);
+    if (read) return std::nullopt;
+    return read.message();
+}
 
 TEST_F(PictureCheck, WholePicturesPass) {
     EXPECT_EQ(check_picture(folder / "whole.jpg"), std::nullopt);
@@ -72,4 +77,3 @@ TEST_F(PictureCheck, OtherFilesAreRefused) {
 }
 
 }  // namespace
-}  // namespace printerapp
