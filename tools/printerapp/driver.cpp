@@ -3,8 +3,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +148,38 @@ void log_device_error(const char* message, void* job) {
     papplLogJob(static_cast<pappl_job_t*>(job), PAPPL_LOGLEVEL_ERROR, "%s", message);
 }
 
+// Hands the job's device to `write`, which sends the whole stream; false when the printer
+// did not take it.
+bool send_to_printer(pappl_job_t* job, pappl_device_t* device, int pages,
+                     const std::function<std::optional<std::uintmax_t>(pappl_device_t*)>& write) {
+    std::lock_guard writing(JobGate::writing());
+    // PAPPL closes a file:// device when any job ends, also one another job is still
+    // using; a file device of the job's own (the same file, by the job's name) is safe.
+    pappl_printer_t* printer = papplJobGetPrinter(job);
+    const char* uri = papplPrinterGetDeviceURI(printer);
+    pappl_device_t* own = nullptr;
+    if (uri != nullptr && std::strncmp(uri, "file:", 5) == 0) {
+        own = papplDeviceOpen(uri, papplJobGetName(job), log_device_error, job);
+        if (own == nullptr) return false;
+    }
+    pappl_device_t* target = own != nullptr ? own : device;
+    const std::optional<std::uintmax_t> sent = write(target);
+    papplDeviceFlush(target);
+    if (own != nullptr) papplDeviceClose(own);
+    if (!sent) {
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "The printer did not take the job's stream.");
+        papplPrinterSetReasons(printer, PAPPL_PREASON_OTHER, PAPPL_PREASON_NONE);
+        return false;
+    }
+    // The printer took a whole job again: an earlier device error is over.
+    papplPrinterSetReasons(printer, PAPPL_PREASON_NONE, PAPPL_PREASON_OTHER);
+    papplJobSetImpressionsCompleted(job, pages);
+    // PAPPL's log formatting knows only the plain conversions: texts are made here.
+    const std::string text = "Sent " + std::to_string(*sent) + " bytes to the printer.";
+    papplLogJob(job, PAPPL_LOGLEVEL_INFO, "%s", text.c_str());
+    return true;
+}
+
 // The whole stream to the device, unless the job was cancelled meanwhile.
 bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::vector<std::uint8_t>>& stream,
              int pages) {
@@ -161,32 +195,12 @@ bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::v
         return false;
     }
     const auto& bytes = stream.value();
-    std::lock_guard writing(JobGate::writing());
-    // PAPPL closes a file:// device when any job ends, also one another job is still
-    // using; a file device of the job's own (the same file, by the job's name) is safe.
-    pappl_printer_t* printer = papplJobGetPrinter(job);
-    const char* uri = papplPrinterGetDeviceURI(printer);
-    pappl_device_t* own = nullptr;
-    if (uri != nullptr && std::strncmp(uri, "file:", 5) == 0) {
-        own = papplDeviceOpen(uri, papplJobGetName(job), log_device_error, job);
-        if (own == nullptr) return false;
-    }
-    pappl_device_t* target = own != nullptr ? own : device;
-    const bool written = papplDeviceWrite(target, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    papplDeviceFlush(target);
-    if (own != nullptr) papplDeviceClose(own);
-    if (!written) {
-        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "The printer did not take the job's stream.");
-        papplPrinterSetReasons(printer, PAPPL_PREASON_OTHER, PAPPL_PREASON_NONE);
-        return false;
-    }
-    // The printer took a whole job again: an earlier device error is over.
-    papplPrinterSetReasons(printer, PAPPL_PREASON_NONE, PAPPL_PREASON_OTHER);
-    papplJobSetImpressionsCompleted(job, pages);
-    // PAPPL's log formatting knows only the plain conversions: texts are made here.
-    const std::string sent = "Sent " + std::to_string(bytes.size()) + " bytes to the printer.";
-    papplLogJob(job, PAPPL_LOGLEVEL_INFO, "%s", sent.c_str());
-    return true;
+    return send_to_printer(job, device, pages, [&](pappl_device_t* target) -> std::optional<std::uintmax_t> {
+        if (papplDeviceWrite(target, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+            return std::nullopt;
+        }
+        return bytes.size();
+    });
 }
 
 // JPEG and PNG: the document file through m3print's photo path.
@@ -216,10 +230,21 @@ bool test_page_filter(pappl_job_t* job, pappl_device_t* device, void*) {
 bool print_stream_file(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
     JobGate gate(job, device);
     if (gate.duplicate()) return true;
+    if (papplJobIsCanceled(job)) return true;
     std::ifstream in(papplJobGetFilename(job), std::ios::binary);
     if (!in) return false;
-    host::Result<std::vector<std::uint8_t>> bytes{std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})};
-    return deliver(job, device, bytes, 1);
+    // Copied through a small buffer: a client's stream may be of any size.
+    return send_to_printer(job, device, 1, [&](pappl_device_t* target) -> std::optional<std::uintmax_t> {
+        std::vector<char> buffer(std::size_t{64} << 10);
+        std::uintmax_t sent = 0;
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+            const auto got = static_cast<std::size_t>(in.gcount());
+            if (papplDeviceWrite(target, buffer.data(), got) != static_cast<ssize_t>(got)) return std::nullopt;
+            sent += got;
+        }
+        if (in.bad()) return std::nullopt;
+        return sent;
+    });
 }
 
 // Raster jobs: each page gathered, kept as a PNG file, and the pages printed together

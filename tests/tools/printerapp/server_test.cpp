@@ -242,6 +242,15 @@ TEST_F(PrinterApp, TestPagePrintsTheModelsTestPage) {
     EXPECT_EQ(stream, bytes_of(out));
 }
 
+// A stream made elsewhere for this printer reaches the device byte for byte.
+TEST_F(PrinterApp, AReadyStreamGoesToThePrinterAsItIs) {
+    const fs::path made = server->folder() / "made.prn";
+    ASSERT_EQ(run(quoted(M3PRINT_PROGRAM) + " --root " + quoted(PRINTERAPP_ROOT) + " --output " + quoted(made.string()) +
+                  " " + quoted(jpeg.string())),
+              0);
+    EXPECT_EQ(print_and_collect(made, "application/vnd.m3-stream"), bytes_of(made));
+}
+
 struct AttributeCase {
     const char* name;
     std::vector<std::string> attributes;
