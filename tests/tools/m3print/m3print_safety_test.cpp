@@ -347,6 +347,18 @@ void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
 
 class Hostile_ : public ::testing::TestWithParam<Hostile> {};
 
+// Whether a user without rights of its own reaches `path`: every folder on the way and
+// the file itself open to others.
+bool others_reach(const fs::path& path) {
+    std::error_code ec;
+    for (fs::path p = fs::absolute(path, ec); !p.empty(); p = p.parent_path()) {
+        const auto perms = fs::status(p, ec).permissions();
+        if (ec || (perms & fs::perms::others_exec) == fs::perms::none) return false;
+        if (p == p.root_path()) break;
+    }
+    return true;
+}
+
 TEST_P(Hostile_, IsRefusedOrHandledAndTouchesNothingElse) {
     const Hostile& c = GetParam();
     if (c.needs_root && !is_root()) GTEST_SKIP() << "needs root to make device nodes";
@@ -358,6 +370,9 @@ TEST_P(Hostile_, IsRefusedOrHandledAndTouchesNothingElse) {
     const auto before = snapshot(scene.dir(), c.may_change);
     auto program = scene.program();
     if (c.unprivileged && is_root()) {
+        if (!others_reach(M3PRINT_PROGRAM) || !others_reach(M3PRINT_ROOT) || !others_reach(scene.dir())) {
+            GTEST_SKIP() << "runs m3print as nobody, who cannot reach the build or the test folder here";
+        }
         program.run_as(65534, 65534);
         fs::permissions(scene.tmp(), fs::perms::all);
     }
