@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-release}
-jobs=$(nproc)
+jobs=${M3_JOBS:-$(nproc)}  # M3_JOBS caps the build where several builds share a machine
 case "$flavour" in
   release) dir=build;      args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan)    dir=build-asan; args=(-DCMAKE_BUILD_TYPE=Debug -DM3_SANITIZE=ON) ;;

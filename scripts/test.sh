@@ -9,4 +9,4 @@ scripts/setup.sh
 scripts/build.sh "$flavour"
 dir=build
 [[ "$flavour" == asan ]] && dir=build-asan
-ctest --test-dir "$dir" --output-on-failure --timeout 600 -j "$(nproc)"
+ctest --test-dir "$dir" --output-on-failure --timeout 600 -j "${M3_JOBS:-$(nproc)}"
