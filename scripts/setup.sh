@@ -10,6 +10,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev
   libtiff-tools liblcms2-dev libexif-dev libpixman-1-dev imagemagick
   libcli11-dev
+  libjbig-dev jbigkit-bin
   libpappl-dev cups-ipp-utils chromium
 )
 
