@@ -1,7 +1,12 @@
 #include "bandconv/file_utils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "host/paths.h"
@@ -11,11 +16,64 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::int32_t copy_result(const std::error_code& error) {
-    if (error == std::errc::no_space_on_device || error == std::errc::not_enough_memory ||
-        error.value() == EDQUOT)
-        return kCopyNoSpace;
-    return kCopyFailed;
+std::int32_t copy_result(int error) {
+    return error == ENOSPC || error == EDQUOT || error == ENOMEM ? kCopyNoSpace : kCopyFailed;
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // The result of close, which can be the first to report a full disk.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+// Copies the bytes into a temporary beside the destination and renames it over the
+// destination, so a failure leaves the destination as it was. 0 or an errno value.
+int copy_bytes(const fs::path& from, const fs::path& to) {
+    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return errno;
+    struct stat info{};
+    if (fstat(in.get(), &info) != 0) return errno;
+    fs::path temporary = to;
+    temporary += ".copy-" + std::to_string(::getpid());
+    Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 0777));
+    if (out.get() < 0) return errno;
+    int error = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = errno;
+            break;
+        }
+        if (got == 0) break;
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put = ::write(out.get(), buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) error = errno;
+            else done += put;
+        }
+        if (error != 0) break;
+    }
+    if (out.close() != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), to.c_str()) != 0) error = errno;
+    if (error != 0) ::unlink(temporary.c_str());
+    return error;
 }
 
 }  // namespace
@@ -27,11 +85,9 @@ std::int32_t copy_file(std::u16string_view source, std::u16string_view destinati
     std::error_code error;
     if (!fs::is_regular_file(*from, error)) return kCopyFailed;
     if (fs::equivalent(*from, *to, error)) return kCopyFailed;
-    fs::copy_file(*from, *to, fs::copy_options::overwrite_existing, error);
-    if (!error) return kCopied;
-    std::error_code ignored;
-    fs::remove(*to, ignored);
-    return copy_result(error);
+    if (fs::is_directory(*to, error)) return kCopyFailed;
+    const int failure = copy_bytes(*from, *to);
+    return failure == 0 ? kCopied : copy_result(failure);
 }
 
 std::int32_t move_file(std::u16string_view source, std::u16string_view destination) {
