@@ -9,6 +9,7 @@
 #endif
 
 #include "bandconv/diagnostics.h"
+#include "bandconv/wide_kernel.h"
 
 namespace bandconv {
 namespace {
@@ -32,6 +33,19 @@ constexpr std::array<std::uint8_t, 256> make_reversed() {
     return r;
 }
 constexpr std::array<std::uint8_t, 256> kReversed = make_reversed();
+
+}  // namespace
+
+std::uint32_t pixel_inks(const BandProc& state, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
+    const int cy = 255 - b2, mg = 255 - b1, ye = 255 - b0;
+    const int k = std::min({cy, mg, ye});
+    return static_cast<std::uint32_t>(state.curves[0][static_cast<std::size_t>(cy - k)]) |
+           static_cast<std::uint32_t>(state.curves[1][static_cast<std::size_t>(mg - k)]) << 8 |
+           static_cast<std::uint32_t>(state.curves[2][static_cast<std::size_t>(ye - k)]) << 16 |
+           static_cast<std::uint32_t>(state.curves[3][static_cast<std::size_t>(k)]) << 24;
+}
+
+namespace {
 
 // White bytes (0xFF) at the start and at the end of a row of n bytes, scanned a 32-bit
 // word at a time; no read leaves the row.
@@ -74,6 +88,15 @@ public:
 
     // The ink-occurrence bits of the row.
     std::uint8_t convert(const RowJob& job) {
+        if (s_.wide_kernel) {
+            WideCounts counts;
+            wide_convert_row(WideRow{job.px, job.thr, job.out, job.ink_from / 8 * 8, round8(job.ink_to), job.ink_from, job.ink_to},
+                             s_.curves, counts);
+            s_.counters.white += counts.white;
+            s_.counters.black += counts.black;
+            s_.counters.cache_misses += counts.computed;
+            return counts.occurred;
+        }
         std::uint8_t occurred = 0;
         for (std::int64_t from = job.ink_from / 8 * 8; from < job.ink_to; from += kChunk) {
             const std::int64_t to = std::min(from + kChunk, round8(job.ink_to));
@@ -84,74 +107,133 @@ public:
     }
 
 private:
-    std::uint32_t inks_of(const std::uint8_t* p) {
-        const std::uint32_t key = p[0] | (p[1] << 8) | (p[2] << 16) | kKeyBit;
-        if (key == kWhiteKey) {
-            ++s_.counters.white;
-            return 0;
-        }
-        if (key == kBlackKey) {
-            ++s_.counters.black;
-            return kBlackInks;
-        }
-        if (!s_.use_cache) {
-            ++s_.counters.cache_misses;
-            return pixel_inks(s_, p[0], p[1], p[2]);
-        }
-        ColorCache::Entry& e = s_.cache.entries[static_cast<std::size_t>(p[0] + p[1] + p[2])];
-        if (e.key != key) {
-            ++s_.counters.cache_misses;
-            e.key = key;
-            e.inks = pixel_inks(s_, p[0], p[1], p[2]);
-        }
-        return e.inks;
-    }
-
+    // The inks of pixels from..to (C | M << 8 | Y << 16 | K << 24) into values_. Runs of
+    // one colour reuse the last result; other colours go through the colour cache.
     void inks_for(const RowJob& job, std::int64_t from, std::int64_t to) {
+        std::uint32_t* __restrict out = values_.data();
+        const std::uint8_t* __restrict px = job.px;
+        const std::int64_t ink_from = job.ink_from, ink_to = job.ink_to;
+        ColorCache::Entry* __restrict cache = s_.cache.entries.data();
+        const bool use_cache = s_.use_cache;
+        // Pixels of each kind: other, white, black.
+        std::uint64_t kinds[3] = {0, 0, 0};
+        std::uint64_t misses = 0;
+        std::uint32_t last_key = 0, last_inks = 0, last_kind = 0;
         std::size_t i = 0;
-        for (std::int64_t x = from; x < to; ++x, ++i) {
-            std::uint32_t inks = 0;
-            if (x >= job.ink_from && x < job.ink_to) inks = inks_of(job.px + 3 * x);
-            values_[0][i] = static_cast<std::uint8_t>(inks);
-            values_[1][i] = static_cast<std::uint8_t>(inks >> 8);
-            values_[2][i] = static_cast<std::uint8_t>(inks >> 16);
-            values_[3][i] = static_cast<std::uint8_t>(inks >> 24);
+        for (std::int64_t x = from; x < ink_from; ++x) out[i++] = 0;
+        const std::int64_t end = std::min(to, ink_to);
+        if (!use_cache) {
+            // Straight computation, without a branch per pixel.
+            const std::uint8_t* __restrict c0 = s_.curves[0].data();
+            const std::uint8_t* __restrict c1 = s_.curves[1].data();
+            const std::uint8_t* __restrict c2 = s_.curves[2].data();
+            const std::uint8_t* __restrict c3 = s_.curves[3].data();
+            std::uint64_t white = 0, black = 0;
+            for (std::int64_t x = std::max(from, ink_from); x < end; ++x) {
+                const std::uint8_t* p = px + 3 * x;
+                const unsigned b0 = p[0], b1 = p[1], b2 = p[2];
+                const unsigned cy = 255 - b2, mg = 255 - b1, ye = 255 - b0;
+                const unsigned k = std::min(cy, std::min(mg, ye));
+                std::uint32_t inks = c0[cy - k] | c1[mg - k] << 8 | c2[ye - k] << 16 | static_cast<std::uint32_t>(c3[k]) << 24;
+                const bool is_white = (b0 & b1 & b2) == 255;
+                const bool is_black = (b0 | b1 | b2) == 0;
+                white += is_white;
+                black += is_black;
+                inks = is_white ? 0 : is_black ? kBlackInks : inks;
+                out[i++] = inks;
+            }
+            const std::uint64_t pixels = static_cast<std::uint64_t>(std::max<std::int64_t>(0, end - std::max(from, ink_from)));
+            kinds[1] = white;
+            kinds[2] = black;
+            misses = pixels - white - black;
+        } else {
+            std::uint64_t white = 0, black = 0;
+            for (std::int64_t x = std::max(from, ink_from); x < end; ++x) {
+                const std::uint8_t* p = px + 3 * x;
+                const std::uint32_t key = p[0] | (p[1] << 8) | (p[2] << 16) | kKeyBit;
+                if (key != last_key) {
+                    last_key = key;
+                    if (key == kWhiteKey) {
+                        last_kind = 1;
+                        last_inks = 0;
+                    } else if (key == kBlackKey) {
+                        last_kind = 2;
+                        last_inks = kBlackInks;
+                    } else {
+                        last_kind = 0;
+                        ColorCache::Entry& e = cache[p[0] + p[1] + p[2]];
+                        if (e.key != key) {
+                            ++misses;
+                            e.key = key;
+                            e.inks = pixel_inks(s_, p[0], p[1], p[2]);
+                        }
+                        last_inks = e.inks;
+                    }
+                }
+                white += last_kind == 1;
+                black += last_kind == 2;
+                out[i++] = last_inks;
+            }
+            kinds[1] = white;
+            kinds[2] = black;
         }
-        for (; i % 16 != 0; ++i)
-            for (auto& v : values_) v[i] = 0;
+        for (std::int64_t x = std::max(end, from); x < to; ++x) out[i++] = 0;
+        for (; i % 16 != 0; ++i) out[i] = 0;
+        s_.counters.white += kinds[1];
+        s_.counters.black += kinds[2];
+        s_.counters.cache_misses += misses;
     }
 
     // Sets each output bit whose threshold lies below the ink value.
     std::uint8_t compare(const RowJob& job, std::int64_t from, std::int64_t to) {
-        std::uint8_t occurred = 0;
+        unsigned any[4] = {0, 0, 0, 0};
         const std::int64_t bytes = (to - from) / 8;
+        const std::uint32_t* values = values_.data();
+        const std::uint8_t* thr[4];
+        std::uint8_t* out[4];
         for (int ink = 0; ink < 4; ++ink) {
-            const std::uint8_t* value = values_[static_cast<std::size_t>(ink)].data();
-            const std::uint8_t* thr = job.thr[static_cast<std::size_t>(ink)] + from;
-            std::uint8_t* out = job.out[static_cast<std::size_t>(ink)] + from / 8;
-            unsigned any = 0;
-            for (std::int64_t b = 0; b < bytes; b += 2) {
+            thr[ink] = job.thr[static_cast<std::size_t>(ink)] + from;
+            out[ink] = job.out[static_cast<std::size_t>(ink)] + from / 8;
+        }
+        for (std::int64_t b = 0; b < bytes; b += 2) {
+            const std::uint32_t* v = values + 8 * b;
 #if defined(__SSE2__)
-                const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(value + 8 * b));
-                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thr + 8 * b));
-                const __m128i below = _mm_cmpeq_epi8(_mm_subs_epu8(v, t), _mm_setzero_si128());
+            const __m128i w0 = _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+            const __m128i w1 = _mm_load_si128(reinterpret_cast<const __m128i*>(v + 4));
+            const __m128i w2 = _mm_load_si128(reinterpret_cast<const __m128i*>(v + 8));
+            const __m128i w3 = _mm_load_si128(reinterpret_cast<const __m128i*>(v + 12));
+            const __m128i low = _mm_set1_epi32(0xFF);
+#endif
+            for (int ink = 0; ink < 4; ++ink) {
+#if defined(__SSE2__)
+                // Byte `ink` of each pixel's inks, 16 pixels in order.
+                const __m128i shift = _mm_cvtsi32_si128(8 * ink);
+                const __m128i a = _mm_packs_epi32(_mm_and_si128(_mm_srl_epi32(w0, shift), low),
+                                                  _mm_and_si128(_mm_srl_epi32(w1, shift), low));
+                const __m128i c = _mm_packs_epi32(_mm_and_si128(_mm_srl_epi32(w2, shift), low),
+                                                  _mm_and_si128(_mm_srl_epi32(w3, shift), low));
+                const __m128i value = _mm_packus_epi16(a, c);
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thr[ink] + 8 * b));
+                const __m128i below = _mm_cmpeq_epi8(_mm_subs_epu8(value, t), _mm_setzero_si128());
                 const unsigned mask = ~static_cast<unsigned>(_mm_movemask_epi8(below)) & 0xFFFFu;
 #else
                 unsigned mask = 0;
                 for (int k = 0; k < 16; ++k)
-                    if (thr[8 * b + k] < value[8 * b + k]) mask |= 1u << k;
+                    if (thr[ink][8 * b + k] < ((v[k] >> (8 * ink)) & 0xFF)) mask |= 1u << k;
 #endif
-                any |= mask;
-                out[b] = kReversed[mask & 0xFF];
-                if (b + 1 < bytes) out[b + 1] = kReversed[mask >> 8];
+                any[ink] |= mask;
+                out[ink][b] = kReversed[mask & 0xFF];
+                if (b + 1 < bytes) out[ink][b + 1] = kReversed[mask >> 8];
             }
-            if (any) occurred |= kInkBits[ink];
         }
+        std::uint8_t occurred = 0;
+        for (int ink = 0; ink < 4; ++ink)
+            if (any[ink]) occurred |= kInkBits[ink];
         return occurred;
     }
 
     BandProc& s_;
-    alignas(16) std::array<std::array<std::uint8_t, kChunk + 16>, 4> values_{};
+    alignas(16) std::array<std::uint32_t, kChunk + 16> values_{};
 };
 
 // Band rows [first, last] that carry ink among rows [from, to), looking at `bytes` bytes
@@ -355,15 +437,6 @@ bool BandConversion::landscape() {
 }
 
 }  // namespace
-
-std::uint32_t pixel_inks(const BandProc& state, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
-    const int cy = 255 - b2, mg = 255 - b1, ye = 255 - b0;
-    const int k = std::min({cy, mg, ye});
-    return static_cast<std::uint32_t>(state.curves[0][static_cast<std::size_t>(cy - k)]) |
-           static_cast<std::uint32_t>(state.curves[1][static_cast<std::size_t>(mg - k)]) << 8 |
-           static_cast<std::uint32_t>(state.curves[2][static_cast<std::size_t>(ye - k)]) << 16 |
-           static_cast<std::uint32_t>(state.curves[3][static_cast<std::size_t>(k)]) << 24;
-}
 
 bool convert_band(BandProc& s, std::int64_t stride, std::int32_t width, std::int32_t height, std::int64_t x0,
                   std::int64_t y0, const std::uint8_t* pixels) {

@@ -8,6 +8,7 @@
 #include "bandconv/dither_planes.h"
 #include "bandconv/encoded_output.h"
 #include "bandconv/section_timers.h"
+#include "bandconv/wide_kernel.h"
 #include "host/modules.h"
 
 namespace bandconv {
@@ -50,6 +51,9 @@ struct BandProc {
     DitherPlanes planes;
     ColorCache cache;
     bool use_cache = true;  // off only to check that the cache changes nothing
+    // The 64-pixel kernel where the processor has it (it needs no colour cache); off to
+    // run the scalar kernel.
+    bool wide_kernel = wide_kernel_available();
     WhiteRowBounds bounds;
     ConversionCounters counters;
     SectionTimers timers;

@@ -2,6 +2,7 @@
 // and the counters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -66,6 +67,7 @@ TEST(ColorCache, GivesTheSameDotsAsNoCache) {
             else p[0] = 50, p[1] = 100, p[2] = static_cast<std::uint8_t>(v);
         }
     auto cached = raw_state(90, 40), uncached = raw_state(90, 40);
+    cached->wide_kernel = uncached->wide_kernel = false;
     uncached->use_cache = false;
     ASSERT_TRUE(convert_band(*cached, band.stride, 90, 40, 0, 0, band.bytes.data()));
     ASSERT_TRUE(convert_band(*uncached, band.stride, 90, 40, 0, 0, band.bytes.data()));
@@ -74,24 +76,63 @@ TEST(ColorCache, GivesTheSameDotsAsNoCache) {
     EXPECT_EQ(uncached->counters.cache_misses, 90u * 40u);
 }
 
-TEST(Counters, CountThePixelsOfTheLastBand) {
+class Kernels : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam() && !wide_kernel_available()) GTEST_SKIP() << "this processor has no 512-bit byte permutes";
+    }
+    std::unique_ptr<BandProc> state(std::int32_t width, std::int32_t height) const {
+        auto s = raw_state(width, height);
+        s->wide_kernel = GetParam();
+        return s;
+    }
+};
+
+TEST_P(Kernels, CountThePixelsOfTheLastBand) {
     bandtest::Band band(10, 6);  // white, with one black row and one blue row
     std::fill_n(band.at(0, 2), 30, 0);
     for (std::int32_t x = 0; x < 10; ++x) band.at(x, 4)[0] = 255, band.at(x, 4)[1] = 0, band.at(x, 4)[2] = 0;
-    auto state = raw_state(10, 12);
-    ASSERT_TRUE(convert_band(*state, band.stride, 10, 6, 0, 0, band.bytes.data()));
-    EXPECT_EQ(state->counters.pixels, 60u);
-    EXPECT_EQ(state->counters.white, 40u);
-    EXPECT_EQ(state->counters.black, 10u);
-    EXPECT_EQ(state->counters.cache_misses, 1u);
-    EXPECT_EQ(state->bounds.first, 2);
-    EXPECT_EQ(state->bounds.last, 4);
+    auto s = state(10, 12);
+    ASSERT_TRUE(convert_band(*s, band.stride, 10, 6, 0, 0, band.bytes.data()));
+    EXPECT_EQ(s->counters.pixels, 60u);
+    EXPECT_EQ(s->counters.white, 40u);
+    EXPECT_EQ(s->counters.black, 10u);
+    // The scalar kernel computes the row's one colour once; the wide one computes every
+    // colour pixel.
+    EXPECT_EQ(s->counters.cache_misses, GetParam() ? 10u : 1u);
+    EXPECT_EQ(s->bounds.first, 2);
+    EXPECT_EQ(s->bounds.last, 4);
     // The next band starts the counts again.
     bandtest::Band white(10, 6);
-    ASSERT_TRUE(convert_band(*state, white.stride, 10, 6, 0, 6, white.bytes.data()));
-    EXPECT_EQ(state->counters.white, 60u);
-    EXPECT_EQ(state->counters.black, 0u);
+    ASSERT_TRUE(convert_band(*s, white.stride, 10, 6, 0, 6, white.bytes.data()));
+    EXPECT_EQ(s->counters.white, 60u);
+    EXPECT_EQ(s->counters.black, 0u);
 }
+
+// Both kernels give the rule's dots, also for rows whose ink starts and ends anywhere in
+// a 64-pixel group and for bands that end at a page edge.
+TEST_P(Kernels, GiveTheRulesDots) {
+    for (auto [width, height] : {std::pair{1, 1}, std::pair{63, 3}, std::pair{64, 2}, std::pair{65, 4}, std::pair{200, 9},
+                                 std::pair{333, 5}}) {
+        bandtest::Band band(width, height);
+        band.fill_random(static_cast<std::uint32_t>(width));
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < std::min(width, 7 * y); ++x) std::fill_n(band.at(x, y), 3, 0xFF);
+            for (std::int32_t x = std::max(0, width - 5 * y); x < width; ++x) std::fill_n(band.at(x, y), 3, 0xFF);
+        }
+        auto s = state(width, height);
+        ASSERT_TRUE(convert_band(*s, band.stride, width, height, 17, 5, band.bytes.data()));
+        const bandtest::InkPlanes want = bandtest::reference_dither(band, 17, 5);
+        std::vector<std::uint8_t> expected;
+        for (const bandtest::Plane& p : want.planes)
+            if (std::any_of(p.bits.begin(), p.bits.end(), [](std::uint8_t b) { return b != 0; }))
+                expected.insert(expected.end(), p.bits.begin(), p.bits.end());
+        EXPECT_EQ(raw_planes(*s), expected) << width << "x" << height;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalarAndWide, Kernels, testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Wide" : "Scalar"); });
 
 }  // namespace
 }  // namespace bandconv
