@@ -2,6 +2,7 @@
 // and orientation, then up to four bands, each with its own width, height, row padding
 // and dither origin, their pixels taken from the rest of the input. Each band's buffer
 // is allocated to its exact size, so a read past a row or band end shows.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t bytes = stride * static_cast<std::size_t>(height) - (height > 0 ? static_cast<std::size_t>(padding) : 0);
         std::vector<std::uint8_t> pixels(bytes);
         // Mostly white, so the white skipping is exercised, with the input's bytes on it.
-        std::memset(pixels.data(), 0xFF, bytes);
+        std::fill(pixels.begin(), pixels.end(), std::uint8_t{0xFF});
         for (std::size_t i = 0; i < bytes && in.at < in.size; i += 1 + in.byte() % 16) pixels[i] = static_cast<std::uint8_t>(in.byte());
         bandconv::convert_band(*state, static_cast<std::int64_t>(stride), width, height, x0, y0,
                                pixels.empty() ? reinterpret_cast<const std::uint8_t*>("") : pixels.data());
