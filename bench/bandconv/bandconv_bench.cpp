@@ -1,4 +1,4 @@
-// DoConvertBand on an A4 page at 300 dpi (2480 x 3508) in bands of 256 rows, next to a
+// DoConvertBand (the kernel the processor allows) on an A4 page at 300 dpi (2480 x 3508) in bands of 256 rows, next to a
 // plain per-pixel loop over the same curves and matrices and to memcpy of the page; and
 // the JBIG encoding of the planes alongside. Two pages: the sample photo enlarged to the
 // page (photo content) and fine random noise (every pixel a new colour).
@@ -85,11 +85,12 @@ void BM_DoConvertBand(benchmark::State& s) {
     set_rate(s);
 }
 
-void BM_DoConvertBandNoCache(benchmark::State& s) {
+// The scalar kernel with its colour cache, as on processors without 512-bit permutes.
+void BM_DoConvertBandScalar(benchmark::State& s) {
     const Content content = static_cast<Content>(s.range(0));
     page(content);
     auto state = state_for(no_codec);
-    state->use_cache = false;
+    state->wide_kernel = false;
     for (auto _ : s) {
         convert_page(*state, content);
         benchmark::ClobberMemory();
@@ -152,7 +153,7 @@ void BM_MemcpyPage(benchmark::State& s) {
 }
 
 BENCHMARK(BM_DoConvertBand)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DoConvertBandNoCache)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoConvertBandScalar)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaivePerPixel)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoConvertBandWithJbig)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond);
