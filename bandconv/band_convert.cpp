@@ -88,10 +88,11 @@ public:
 
     // The ink-occurrence bits of the row.
     std::uint8_t convert(const RowJob& job) {
-        if (s_.wide_kernel) {
+        if (s_.kernel != RowKernel::Scalar) {
             WideCounts counts;
-            wide_convert_row(WideRow{job.px, job.thr, job.out, job.ink_from / 8 * 8, round8(job.ink_to), job.ink_from, job.ink_to},
-                             s_.curves, counts);
+            const WideRow row{job.px, job.thr, job.out, job.ink_from / 8 * 8, round8(job.ink_to), job.ink_from, job.ink_to};
+            if (s_.kernel == RowKernel::Avx512) wide_convert_row(row, s_.curves, counts);
+            else avx2_convert_row(row, s_.curves, counts);
             s_.counters.white += counts.white;
             s_.counters.black += counts.black;
             s_.counters.cache_misses += counts.computed;

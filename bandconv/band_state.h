@@ -51,9 +51,8 @@ struct BandProc {
     DitherPlanes planes;
     ColorCache cache;
     bool use_cache = true;  // off only to check that the cache changes nothing
-    // The 64-pixel kernel where the processor has it (it needs no colour cache); off to
-    // run the scalar kernel.
-    bool wide_kernel = wide_kernel_available();
+    // The fastest row kernel of the processor; the vector ones need no colour cache.
+    RowKernel kernel = best_row_kernel();
     WhiteRowBounds bounds;
     ConversionCounters counters;
     SectionTimers timers;

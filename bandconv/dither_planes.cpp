@@ -15,7 +15,7 @@ std::int64_t positive_mod(std::int64_t v) {
 bool DitherPlanes::prepare(std::int32_t width, std::int64_t x0, std::int64_t y0) {
     if (!built() || width != width_) {
         release();
-        const std::size_t row_bytes = static_cast<std::size_t>(width) + kMatrixSize + 16;
+        const std::size_t row_bytes = static_cast<std::size_t>(width) + kMatrixSize + 64;
         try {
             for (auto& plane : planes_) plane.resize(row_bytes * kMatrixSize);
         } catch (const std::bad_alloc&) {

@@ -2,7 +2,7 @@
 // The thresholds of one band: for each ink, 96 rows of the matrix laid out along the
 // band width, so the conversion reads a row's thresholds straight, with no modulo.
 //
-// The rows are built once per width, for the origin of the first band, with 96 + 16
+// The rows are built once per width, for the origin of the first band, with 96 + 64
 // extra columns that repeat the matrix. A later origin of the same width only moves the
 // view: rows are taken from another start row and each row from another start column,
 // which gives exactly matrix[(y0 + y) mod 96][(x0 + x) mod 96] for every band width.
@@ -19,7 +19,7 @@ public:
     bool prepare(std::int32_t width, std::int64_t x0, std::int64_t y0);
 
     // The thresholds of `ink` for band row `y` (any row, taken mod 96), from band column 0;
-    // at least width + 16 bytes are readable.
+    // at least width + 64 bytes are readable.
     const std::uint8_t* row(int ink, std::int64_t y) const {
         const std::size_t r = static_cast<std::size_t>((row_shift_ + y % kMatrixSize) % kMatrixSize);
         return planes_[static_cast<std::size_t>(ink)].data() + r * row_bytes_ + column_shift_;

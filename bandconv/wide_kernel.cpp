@@ -64,14 +64,28 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i channel(in
 
 }  // namespace
 
-bool wide_kernel_available() {
-    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512vbmi");
-    return available;
+bool kernel_available(RowKernel kernel) {
+    switch (kernel) {
+        case RowKernel::Scalar:
+            return true;
+        case RowKernel::Avx2:
+            return __builtin_cpu_supports("avx2");
+        case RowKernel::Avx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                   __builtin_cpu_supports("avx512vbmi");
+    }
+    return false;
 }
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void wide_convert_row(
-    const WideRow& row, const std::array<std::array<std::uint8_t, 256>, 4>& curves, WideCounts& counts) {
+RowKernel best_row_kernel() {
+    static const RowKernel best = kernel_available(RowKernel::Avx512) ? RowKernel::Avx512
+                                  : kernel_available(RowKernel::Avx2) ? RowKernel::Avx2
+                                                                      : RowKernel::Scalar;
+    return best;
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void wide_convert_row(const WideRow& row, const Curves& curves,
+                                                                              WideCounts& counts) {
     Lut lut[4];
     for (int ink = 0; ink < 4; ++ink)
         for (int part = 0; part < 4; ++part) lut[ink].t[part] = _mm512_loadu_si512(curves[static_cast<std::size_t>(ink)].data() + 64 * part);
@@ -130,10 +144,127 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void wide_convert_row(
         if (any[ink]) counts.occurred |= kBits[ink];
 }
 
+namespace {
+
+// A 256-entry byte table as sixteen 16-entry shuffles.
+struct ShuffleLut {
+    __m256i part[16];
+};
+
+__attribute__((target("avx2"))) inline __m256i lookup16(const ShuffleLut& lut, __m256i index) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i low = _mm256_and_si256(index, nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(index, 4), nibble);
+    __m256i result = _mm256_setzero_si256();
+    for (int j = 0; j < 16; ++j) {
+        const __m256i hit = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(static_cast<char>(j)));
+        result = _mm256_or_si256(result, _mm256_and_si256(hit, _mm256_shuffle_epi8(lut.part[j], low)));
+    }
+    return result;
+}
+
+// B, G, R of 16 packed pixels (48 bytes) into three vectors.
+__attribute__((target("avx2"))) inline void deinterleave16(const std::uint8_t* p, __m128i out[3]) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    // For channel ch, byte 3 i + ch of the 48 lies in a (i < 6 - ...), b or c.
+    for (int ch = 0; ch < 3; ++ch) {
+        alignas(16) std::int8_t ia[16], ib[16], ic[16];
+        for (int i = 0; i < 16; ++i) {
+            const int at = 3 * i + ch;
+            ia[i] = static_cast<std::int8_t>(at < 16 ? at : -1);
+            ib[i] = static_cast<std::int8_t>(at >= 16 && at < 32 ? at - 16 : -1);
+            ic[i] = static_cast<std::int8_t>(at >= 32 ? at - 32 : -1);
+        }
+        out[ch] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(ia))),
+                                            _mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(ib)))),
+                               _mm_shuffle_epi8(c, _mm_load_si128(reinterpret_cast<const __m128i*>(ic))));
+    }
+}
+
+__attribute__((target("avx2"))) inline void deinterleave32(const std::uint8_t* p, std::uint8_t channels[3][32]) {
+    __m128i first[3], second[3];
+    deinterleave16(p, first);
+    deinterleave16(p + 48, second);
+    for (int ch = 0; ch < 3; ++ch) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(channels[ch]), first[ch]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(channels[ch] + 16), second[ch]);
+    }
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void avx2_convert_row(const WideRow& row, const Curves& curves, WideCounts& counts) {
+    ShuffleLut lut[4];
+    for (int ink = 0; ink < 4; ++ink)
+        for (int j = 0; j < 16; ++j)
+            lut[ink].part[j] = _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(curves[static_cast<std::size_t>(ink)].data() + 16 * j)));
+    const __m256i ones = _mm256_set1_epi8(static_cast<char>(0xFF));
+    const __m256i zero = _mm256_setzero_si256();
+    alignas(32) std::uint8_t channels[3][32];
+    std::uint32_t any[4] = {0, 0, 0, 0};
+    for (std::int64_t x = row.from; x < row.to; x += 32) {
+        const std::int64_t lo = row.ink_from > x ? row.ink_from - x : 0;
+        const std::int64_t hi = row.ink_to - x < 32 ? row.ink_to - x : 32;
+        std::uint32_t masks[4] = {0, 0, 0, 0};
+        if (hi > lo) {
+            // Lanes outside the ink range read as white and take no ink.
+            const std::uint32_t valid = static_cast<std::uint32_t>(bits_below(hi) & ~bits_below(lo));
+            const std::uint8_t* p = row.px + 3 * x;
+            if (lo == 0 && hi == 32) {
+                deinterleave32(p, channels);
+            } else {
+                for (std::int64_t i = 0; i < 32; ++i) {
+                    const bool inside = i >= lo && i < hi;
+                    channels[0][i] = inside ? p[3 * i] : 0xFF;
+                    channels[1][i] = inside ? p[3 * i + 1] : 0xFF;
+                    channels[2][i] = inside ? p[3 * i + 2] : 0xFF;
+                }
+            }
+            const __m256i b0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(channels[0]));
+            const __m256i b1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(channels[1]));
+            const __m256i b2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(channels[2]));
+            const __m256i cy = _mm256_xor_si256(b2, ones), mg = _mm256_xor_si256(b1, ones), ye = _mm256_xor_si256(b0, ones);
+            const __m256i k = _mm256_min_epu8(cy, _mm256_min_epu8(mg, ye));
+            __m256i value[4] = {lookup16(lut[0], _mm256_sub_epi8(cy, k)), lookup16(lut[1], _mm256_sub_epi8(mg, k)),
+                                lookup16(lut[2], _mm256_sub_epi8(ye, k)), lookup16(lut[3], k)};
+            const __m256i white = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_and_si256(b0, b1), b2), ones);
+            const __m256i black = _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_or_si256(b0, b1), b2), zero);
+            const __m256i plain = _mm256_or_si256(white, black);
+            for (int ink = 0; ink < 3; ++ink) value[ink] = _mm256_andnot_si256(plain, value[ink]);
+            value[3] = _mm256_or_si256(_mm256_andnot_si256(plain, value[3]), black);
+            for (int ink = 0; ink < 4; ++ink) {
+                const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.thr[static_cast<std::size_t>(ink)] + x));
+                const __m256i not_above = _mm256_cmpeq_epi8(_mm256_subs_epu8(value[ink], t), zero);
+                masks[ink] = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(not_above)) & valid;
+            }
+            const std::uint32_t white_bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(white)) & valid;
+            const std::uint32_t black_bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(black)) & valid;
+            counts.white += static_cast<std::uint64_t>(__builtin_popcount(white_bits));
+            counts.black += static_cast<std::uint64_t>(__builtin_popcount(black_bits));
+            counts.computed += static_cast<std::uint64_t>(__builtin_popcount(valid & ~(white_bits | black_bits)));
+        }
+        const std::int64_t bytes = (row.to - x) / 8 < 4 ? (row.to - x) / 8 : 4;
+        for (int ink = 0; ink < 4; ++ink) {
+            any[ink] |= masks[ink];
+            std::uint8_t out[4];
+            for (int i = 0; i < 4; ++i) out[i] = kReversed[(masks[ink] >> (8 * i)) & 0xFF];
+            std::memcpy(row.out[static_cast<std::size_t>(ink)] + x / 8, out, static_cast<std::size_t>(bytes));
+        }
+    }
+    static constexpr std::uint8_t kBits[4] = {8, 4, 2, 1};
+    for (int ink = 0; ink < 4; ++ink)
+        if (any[ink]) counts.occurred |= kBits[ink];
+}
+
 #else
 
-bool wide_kernel_available() { return false; }
-void wide_convert_row(const WideRow&, const std::array<std::array<std::uint8_t, 256>, 4>&, WideCounts&) {}
+bool kernel_available(RowKernel kernel) { return kernel == RowKernel::Scalar; }
+RowKernel best_row_kernel() { return RowKernel::Scalar; }
+void wide_convert_row(const WideRow&, const Curves&, WideCounts&) {}
+void avx2_convert_row(const WideRow&, const Curves&, WideCounts&) {}
 
 #endif
 

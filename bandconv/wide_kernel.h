@@ -1,8 +1,9 @@
 #pragma once
-// The row kernel for processors with 512-bit byte permutes (AVX-512 VBMI): 64 pixels at
-// a time, the ink curves looked up with two-table permutes. It gives exactly the dots of
-// the scalar kernel; a colour costs less to compute here than to look up, so this kernel
-// has no colour cache, and every pixel that is neither white nor black counts as computed.
+// The vector row kernels: 64 pixels at a time with 512-bit byte permutes (AVX-512 VBMI),
+// the ink curves looked up with two-table permutes; or 32 at a time with AVX2, the curves
+// looked up sixteen entries per shuffle. Both give exactly the dots of the scalar kernel;
+// a colour costs less to compute here than to look up, so they have no colour cache, and
+// every pixel that is neither white nor black counts as computed.
 #include <array>
 #include <cstdint>
 
@@ -21,8 +22,14 @@ struct WideCounts {
     std::uint8_t occurred = 0;  // 8 C, 4 M, 2 Y, 1 K
 };
 
-bool wide_kernel_available();
-// curves: C, M, Y, K, 256 bytes each.
-void wide_convert_row(const WideRow& row, const std::array<std::array<std::uint8_t, 256>, 4>& curves, WideCounts& counts);
+enum class RowKernel { Scalar, Avx2, Avx512 };
+// The fastest kernel this processor runs.
+RowKernel best_row_kernel();
+bool kernel_available(RowKernel kernel);
+
+using Curves = std::array<std::array<std::uint8_t, 256>, 4>;  // C, M, Y, K
+// Thresholds must be readable 64 bytes beyond `to`.
+void wide_convert_row(const WideRow& row, const Curves& curves, WideCounts& counts);  // Avx512
+void avx2_convert_row(const WideRow& row, const Curves& curves, WideCounts& counts);
 
 }  // namespace bandconv

@@ -85,12 +85,12 @@ void BM_DoConvertBand(benchmark::State& s) {
     set_rate(s);
 }
 
-// The scalar kernel with its colour cache, as on processors without 512-bit permutes.
-void BM_DoConvertBandScalar(benchmark::State& s) {
+// Each kernel in turn: 0 scalar with its colour cache, 1 AVX2, 2 AVX-512 VBMI.
+void BM_DoConvertBandKernel(benchmark::State& s) {
     const Content content = static_cast<Content>(s.range(0));
     page(content);
     auto state = state_for(no_codec);
-    state->wide_kernel = false;
+    state->kernel = static_cast<bandconv::RowKernel>(s.range(1));
     for (auto _ : s) {
         convert_page(*state, content);
         benchmark::ClobberMemory();
@@ -153,7 +153,7 @@ void BM_MemcpyPage(benchmark::State& s) {
 }
 
 BENCHMARK(BM_DoConvertBand)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DoConvertBandScalar)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoConvertBandKernel)->ArgNames({"noise", "kernel"})->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaivePerPixel)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoConvertBandWithJbig)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond);

@@ -67,7 +67,7 @@ TEST(ColorCache, GivesTheSameDotsAsNoCache) {
             else p[0] = 50, p[1] = 100, p[2] = static_cast<std::uint8_t>(v);
         }
     auto cached = raw_state(90, 40), uncached = raw_state(90, 40);
-    cached->wide_kernel = uncached->wide_kernel = false;
+    cached->kernel = uncached->kernel = RowKernel::Scalar;
     uncached->use_cache = false;
     ASSERT_TRUE(convert_band(*cached, band.stride, 90, 40, 0, 0, band.bytes.data()));
     ASSERT_TRUE(convert_band(*uncached, band.stride, 90, 40, 0, 0, band.bytes.data()));
@@ -76,14 +76,14 @@ TEST(ColorCache, GivesTheSameDotsAsNoCache) {
     EXPECT_EQ(uncached->counters.cache_misses, 90u * 40u);
 }
 
-class Kernels : public testing::TestWithParam<bool> {
+class Kernels : public testing::TestWithParam<RowKernel> {
 protected:
     void SetUp() override {
-        if (GetParam() && !wide_kernel_available()) GTEST_SKIP() << "this processor has no 512-bit byte permutes";
+        if (!kernel_available(GetParam())) GTEST_SKIP() << "this processor cannot run the kernel";
     }
     std::unique_ptr<BandProc> state(std::int32_t width, std::int32_t height) const {
         auto s = raw_state(width, height);
-        s->wide_kernel = GetParam();
+        s->kernel = GetParam();
         return s;
     }
 };
@@ -97,9 +97,9 @@ TEST_P(Kernels, CountThePixelsOfTheLastBand) {
     EXPECT_EQ(s->counters.pixels, 60u);
     EXPECT_EQ(s->counters.white, 40u);
     EXPECT_EQ(s->counters.black, 10u);
-    // The scalar kernel computes the row's one colour once; the wide one computes every
+    // The scalar kernel computes the row's one colour once; the vector ones compute every
     // colour pixel.
-    EXPECT_EQ(s->counters.cache_misses, GetParam() ? 10u : 1u);
+    EXPECT_EQ(s->counters.cache_misses, GetParam() == RowKernel::Scalar ? 1u : 10u);
     EXPECT_EQ(s->bounds.first, 2);
     EXPECT_EQ(s->bounds.last, 4);
     // The next band starts the counts again.
@@ -131,8 +131,12 @@ TEST_P(Kernels, GiveTheRulesDots) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ScalarAndWide, Kernels, testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Wide" : "Scalar"); });
+INSTANTIATE_TEST_SUITE_P(EveryKernel, Kernels, testing::Values(RowKernel::Scalar, RowKernel::Avx2, RowKernel::Avx512),
+                         [](const auto& info) {
+                             return std::string(info.param == RowKernel::Scalar ? "Scalar"
+                                                : info.param == RowKernel::Avx2 ? "Avx2"
+                                                                                : "Avx512");
+                         });
 
 }  // namespace
 }  // namespace bandconv
