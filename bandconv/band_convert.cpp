@@ -456,7 +456,9 @@ bool convert_band(BandProc& s, std::int64_t stride, std::int32_t width, std::int
         if (stride < row_bytes && -stride < row_bytes) return false;
         {
             SectionScope dither_timing(s.timers, Section::ResetDitherTable);
-            if (!s.planes.prepare(width, x0, y0)) {
+            // Columns beyond the page are never converted, so a band wider than the page
+            // costs no more than the page.
+            if (!s.planes.prepare(std::min(width, s.page_width), x0, y0)) {
                 log_text("\t MEMALLOC:fail\r\n");
                 return false;
             }
