@@ -61,7 +61,7 @@ Bitmap::Bitmap(int width, int height, std::uint32_t fill, int stride) {
     height_ = std::max(height, 0);
     stride_ = std::max(stride, width_ * 4);
     stride_ = (stride_ + 3) & ~3;
-    bytes_.assign(std::size_t(stride_) * height_, 0);
+    pixels_.assign(std::size_t(stride_ / 4) * height_, 0);
     for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, fill);
 }
 

@@ -37,22 +37,23 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int stride() const { return stride_; }  // bytes from one row to the next
-    std::uint32_t* row(int y) { return reinterpret_cast<std::uint32_t*>(bytes_.data() + std::size_t(y) * stride_); }
-    const std::uint32_t* row(int y) const {
-        return reinterpret_cast<const std::uint32_t*>(bytes_.data() + std::size_t(y) * stride_);
-    }
+    std::uint32_t* row(int y) { return pixels_.data() + std::size_t(y) * (stride_ / 4); }
+    const std::uint32_t* row(int y) const { return pixels_.data() + std::size_t(y) * (stride_ / 4); }
     std::uint32_t pixel(int x, int y) const { return row(y)[x]; }
     Rgb rgb(int x, int y) const { return unpack(pixel(x, y)); }
     void set_pixel(int x, int y, std::uint32_t argb) { row(y)[x] = argb; }
-    std::span<std::uint8_t> bytes() { return bytes_; }
-    std::span<const std::uint8_t> bytes() const { return bytes_; }
+    // The rows as bytes (B, G, R, A a pixel), stride() apart.
+    std::span<std::uint8_t> bytes() { return {reinterpret_cast<std::uint8_t*>(pixels_.data()), pixels_.size() * 4}; }
+    std::span<const std::uint8_t> bytes() const {
+        return {reinterpret_cast<const std::uint8_t*>(pixels_.data()), pixels_.size() * 4};
+    }
     Rect bounds() const { return {0, 0, width_, height_}; }
 
 private:
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;
-    std::vector<std::uint8_t> bytes_;  // 4-aligned: the vector's storage is
+    std::vector<std::uint32_t> pixels_;  // stride / 4 a row
 };
 
 // Bytes of one DIB row of the given width and depth: padded to 4 bytes.
