@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "font_engine.h"
 #include "host/draw/text.h"
 
 namespace host::draw {
@@ -264,6 +265,19 @@ int DeviceContext::layout_text(const Rect& rect, std::u32string_view text, unsig
     if (clip) restore();
     return total;
 }
+
+void DeviceContext::outline_run(Point top_left, std::u32string_view text) {
+    for (const auto& contour : detail::text_outlines(state_.font, text, to_device(top_left))) {
+        if (contour.size() < 2) continue;
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            const Point a = contour[i], b = contour[(i + 1) % contour.size()];
+            if (a != b) target_.line(state_, a, b);
+        }
+    }
+}
+
+void DeviceContext::outline_text(Point top_left, std::string_view text) { outline_run(top_left, utf8_to_u32(text)); }
+void DeviceContext::outline_text(Point top_left, std::u16string_view text) { outline_run(top_left, utf16_to_u32(text)); }
 
 void DeviceContext::draw_icon(Point at, const Icon& icon) {
     if (icon.width() > 0) target_.icon(state_, to_device(at), icon);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "host/draw/text.h"
 #include "host/draw/types.h"
@@ -14,5 +15,9 @@ namespace host::draw::detail {
 // Missing fonts draw nothing.
 void render_text(const Font& font, std::u32string_view text, Point top_left, const Rect& visible,
                  const std::function<void(int, int, std::uint8_t)>& plot);
+
+// The outlines of one line of text as closed polygons in pixels, curves flattened; the
+// cell's top-left is `top_left`.
+std::vector<std::vector<Point>> text_outlines(const Font& font, std::u32string_view text, Point top_left);
 
 }  // namespace host::draw::detail

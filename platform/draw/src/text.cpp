@@ -1,7 +1,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -162,6 +164,85 @@ void render_text(const Font& font, std::u32string_view text, Point top_left, con
         }
         pen_x += advance;
     }
+}
+
+namespace {
+
+// Collects a glyph's contours; curves become eight segments each.
+struct OutlineSink {
+    std::vector<std::vector<Point>>* out;
+    double x0, y0;  // the glyph origin in pixels (y down)
+    FT_Vector last{};
+
+    Point at(const FT_Vector& v) const {
+        return {static_cast<int>(std::lround(x0 + v.x / 64.0)), static_cast<int>(std::lround(y0 - v.y / 64.0))};
+    }
+    void add(const FT_Vector& v) {
+        out->back().push_back(at(v));
+        last = v;
+    }
+    static int move(const FT_Vector* to, void* user) {
+        auto* self = static_cast<OutlineSink*>(user);
+        self->out->emplace_back();
+        self->add(*to);
+        return 0;
+    }
+    static int line(const FT_Vector* to, void* user) {
+        static_cast<OutlineSink*>(user)->add(*to);
+        return 0;
+    }
+    static int conic(const FT_Vector* c, const FT_Vector* to, void* user) {
+        auto* self = static_cast<OutlineSink*>(user);
+        const FT_Vector p0 = self->last;
+        for (int i = 1; i <= 8; ++i) {
+            const double t = i / 8.0, u = 1 - t;
+            FT_Vector v;
+            v.x = static_cast<FT_Pos>(u * u * p0.x + 2 * u * t * c->x + t * t * to->x);
+            v.y = static_cast<FT_Pos>(u * u * p0.y + 2 * u * t * c->y + t * t * to->y);
+            self->add(v);
+        }
+        self->last = *to;
+        return 0;
+    }
+    static int cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+        auto* self = static_cast<OutlineSink*>(user);
+        const FT_Vector p0 = self->last;
+        for (int i = 1; i <= 8; ++i) {
+            const double t = i / 8.0, u = 1 - t;
+            FT_Vector v;
+            v.x = static_cast<FT_Pos>(u * u * u * p0.x + 3 * u * u * t * c1->x + 3 * u * t * t * c2->x + t * t * t * to->x);
+            v.y = static_cast<FT_Pos>(u * u * u * p0.y + 3 * u * u * t * c1->y + 3 * u * t * t * c2->y + t * t * t * to->y);
+            self->add(v);
+        }
+        self->last = *to;
+        return 0;
+    }
+};
+
+}  // namespace
+
+std::vector<std::vector<Point>> text_outlines(const Font& font, std::u32string_view text, Point top_left) {
+    std::vector<std::vector<Point>> out;
+    Engine& e = Engine::instance();
+    std::lock_guard guard(e.lock());
+    FT_Face f = e.face(font);
+    if (!f) return out;
+    const double baseline = top_left.y + metrics_of(f).ascent;
+    double pen_x = top_left.x;
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = &OutlineSink::move;
+    funcs.line_to = &OutlineSink::line;
+    funcs.conic_to = &OutlineSink::conic;
+    funcs.cubic_to = &OutlineSink::cubic;
+    for (char32_t c : text) {
+        if (FT_Load_Char(f, c, FT_LOAD_NO_BITMAP) != 0) continue;
+        if (f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            OutlineSink sink{&out, pen_x, baseline};
+            FT_Outline_Decompose(&f->glyph->outline, &funcs, &sink);
+        }
+        pen_x += (f->glyph->advance.x + 32) / 64;
+    }
+    return out;
 }
 
 }  // namespace detail

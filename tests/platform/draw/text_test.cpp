@@ -151,5 +151,28 @@ TEST(TextLayout, GreyTextUsesItsColour) {
     EXPECT_EQ(darkest, system_color(SysColor::GrayText).g);
 }
 
+TEST(TextLayout, OutlinedTextStrokesTheGlyphEdgesOnly) {
+    // A large "O": its outline is drawn, its counter and the stroke's middle are not.
+    Bitmap b(80, 80);
+    PixelTarget t(b);
+    DeviceContext dc(t);
+    dc.set_font({"DejaVu Sans", 60, 700, false});
+    dc.set_pen({PenStyle::Solid, {0, 0, 0}, 1});
+    dc.outline_text({5, 0}, "O");
+    Bitmap filled(80, 80);
+    PixelTarget ft(filled);
+    DeviceContext fdc(ft);
+    fdc.set_font(dc.state().font);
+    fdc.set_background_mode(Background::Transparent);
+    fdc.text_out({5, 0}, "O");
+    const Rect outline = ink_box(b), solid = ink_box(filled);
+    ASSERT_FALSE(outline.empty());
+    EXPECT_NEAR(outline.left, solid.left, 2);
+    EXPECT_NEAR(outline.right, solid.right, 2);
+    EXPECT_NEAR(outline.top, solid.top, 2);
+    EXPECT_NEAR(outline.bottom, solid.bottom, 2);
+    EXPECT_LT(ink_count(b, b.bounds()) * 2, ink_count(filled, filled.bounds())) << "edges, not the filled glyph";
+}
+
 }  // namespace
 }  // namespace host::draw

@@ -94,6 +94,10 @@ public:
     int draw_text(const Rect& rect, std::string_view text, unsigned format);
     int draw_text(const Rect& rect, std::u16string_view text, unsigned format);
 
+    // The glyphs' outlines stroked with the current pen, not filled (outlined lettering).
+    void outline_text(Point top_left, std::string_view text);
+    void outline_text(Point top_left, std::u16string_view text);
+
     void draw_icon(Point at, const Icon& icon);
     // A DIB at its own size, or stretched from `src` (DIB pixels from its top row).
     void draw_dib(Point at, const DibView& dib);
@@ -113,6 +117,7 @@ private:
     Rect to_device(const Rect& r) const { return r.offset(state_.origin.x, state_.origin.y); }
     void set_clip(std::optional<Region> clip, const ClipChange& change);
     void text_run(Point top_left, std::u32string_view text);
+    void outline_run(Point top_left, std::u32string_view text);
     int layout_text(const Rect& rect, std::u32string_view text, unsigned format);
 
     Target& target_;
