@@ -50,6 +50,8 @@ std::string record_name(std::uint32_t type) {
     case emf::ExtCreateFontIndirectW: return "EMR_EXTCREATEFONTINDIRECTW";
     case emf::ExtTextOutW: return "EMR_EXTTEXTOUTW";
     case emf::AlphaBlend: return "EMR_ALPHABLEND";
+    case emf::BitBlt: return "EMR_BITBLT";
+    case 77: return "EMR_STRETCHBLT";
     case emf::GradientFill: return "EMR_GRADIENTFILL";
     case emf::CreatePen: return "EMR_CREATEPEN";
     case emf::CreateBrushIndirect: return "EMR_CREATEBRUSHINDIRECT";
@@ -303,6 +305,8 @@ private:
         case emf::PolyLine16: return poly(type, r);
         case emf::ExtTextOutW: return text(r);
         case emf::StretchDiBits: return stretch_dibits(r);
+        case emf::BitBlt:
+        case 77: return blit(type, r);  // EMR_BITBLT, EMR_STRETCHBLT
         case emf::AlphaBlend: return alpha_blend(r);
         case emf::GradientFill: return gradient(r);
         default: return {};  // not drawn by this player
@@ -469,6 +473,35 @@ private:
         const auto c = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -kCoordLimit, kCoordLimit)); };
         const Rect src{c(xs), c(top), c(std::int64_t{xs} + cxs), c(top + cys)};
         const Rect dest = map(Rect{c(x), c(y), c(std::int64_t{x} + cx), c(std::int64_t{y} + cy)});
+        dc_.stretch_dib(dest, src, *dib);
+        return {};
+    }
+
+    // Block transfers: with a source bitmap a copy (SRCCOPY only); without one a fill
+    // with the brush, black or white.
+    Status blit(std::uint32_t type, const RecordReader& r) {
+        const bool stretch = type == 77;
+        if (auto st = need(r, stretch ? 108 : 100); !st) return st;
+        const std::int32_t x = r.i32(24), y = r.i32(28), cx = r.i32(32), cy = r.i32(36);
+        const std::uint32_t rop = r.u32(40);
+        const auto c = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -kCoordLimit, kCoordLimit)); };
+        const Rect dest = map(Rect{c(x), c(y), c(std::int64_t{x} + cx), c(std::int64_t{y} + cy)});
+        if (r.u32(88) == 0) {
+            const Rect box{std::min(dest.left, dest.right), std::min(dest.top, dest.bottom), std::max(dest.left, dest.right),
+                           std::max(dest.top, dest.bottom)};
+            if (rop == 0x00F00021u && state_.brush) dc_.fill_rect(box, *state_.brush);  // PATCOPY
+            else if (rop == 0x00000042u) dc_.fill_rect(box, {0, 0, 0});                  // BLACKNESS
+            else if (rop == 0x00FF0062u) dc_.fill_rect(box, {255, 255, 255});            // WHITENESS
+            return {};
+        }
+        Result<DibView> dib = Error{""};
+        if (auto st = bitmap_parts(r, 84, dib); !st) return st;
+        if (rop != emf::kSrcCopy || r.u32(80) != 0) return {};
+        const std::int32_t xs = r.i32(44), ys = r.i32(48);
+        const std::int64_t cxs = stretch ? r.i32(100) : cx, cys = stretch ? r.i32(104) : cy;
+        // A blit's source is a device bitmap: its y runs from the top.
+        const std::int64_t top = ys;
+        const Rect src{c(xs), c(top), c(std::int64_t{xs} + cxs), c(top + cys)};
         dc_.stretch_dib(dest, src, *dib);
         return {};
     }

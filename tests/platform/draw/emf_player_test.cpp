@@ -148,5 +148,60 @@ TEST(EmfPlayer, UnknownRecordsAreSkipped) {
     EXPECT_EQ(b.rgb(15, 15), (Rgb{0, 0, 255})) << "the records around it still play";
 }
 
+// A record of `type` with the given 32-bit fields after type and size.
+std::vector<std::uint8_t> record(std::uint32_t type, const std::vector<std::uint32_t>& fields,
+                                 const std::vector<std::uint8_t>& tail = {}) {
+    std::vector<std::uint8_t> r;
+    testing::put32(r, type);
+    testing::put32(r, static_cast<std::uint32_t>(8 + fields.size() * 4 + tail.size()));
+    for (std::uint32_t f : fields) testing::put32(r, f);
+    r.insert(r.end(), tail.begin(), tail.end());
+    return r;
+}
+
+// An empty recorded metafile with `extra` records put in before its EMR_EOF.
+std::vector<std::uint8_t> with_records(const std::vector<std::vector<std::uint8_t>>& extra) {
+    MetafileRecorder mf(ReferenceDevice::at_dpi({40, 40}, 96), {});
+    std::vector<std::uint8_t> b = *mf.close();
+    const std::size_t eof = find_record(b, kEof);
+    std::vector<std::uint8_t> out(b.begin(), b.begin() + static_cast<long>(eof));
+    for (const auto& r : extra) out.insert(out.end(), r.begin(), r.end());
+    out.insert(out.end(), b.begin() + static_cast<long>(eof), b.end());
+    set32(out, 48, static_cast<std::uint32_t>(out.size()));
+    set32(out, 52, get32(out, 52) + static_cast<std::uint32_t>(extra.size()));
+    return out;
+}
+
+TEST(EmfPlayer, BlockTransfersCopyTheirBitmapOrFill) {
+    // BITBLT of a 2 x 1 bitmap (red, green; bottom-up 24 bits) to (4, 4), and a
+    // BLACKNESS fill without a bitmap over (10, 10)-(14, 12).
+    const std::vector<std::uint8_t> bmi = testing::packed_dib(2, 1, 24, {}, {});
+    const std::vector<std::uint8_t> bits{0, 0, 255, 0, 255, 0, 0, 0};
+    std::vector<std::uint32_t> copy{0, 0, 0, 0, 4, 4, 2, 1, 0x00CC0020u, 0, 0, 0x3F800000u, 0, 0, 0x3F800000u, 0, 0,
+                                    0, 0, 100, 40, 140, 8};
+    std::vector<std::uint8_t> tail = bmi;
+    tail.insert(tail.end(), bits.begin(), bits.end());
+    std::vector<std::uint32_t> fill{0, 0, 0, 0, 10, 10, 4, 2, 0x00000042u, 0, 0, 0x3F800000u, 0, 0, 0x3F800000u, 0, 0,
+                                    0, 0, 0, 0, 0, 0};
+    const auto bytes = with_records({record(76, copy, tail), record(76, fill)});
+    Bitmap b(40, 40);
+    PixelTarget t(b);
+    DeviceContext dc(t);
+    const Status st = play_emf(bytes, dc);
+    ASSERT_TRUE(st) << st.message();
+    EXPECT_EQ(b.rgb(4, 4), (Rgb{255, 0, 0}));
+    EXPECT_EQ(b.rgb(5, 4), (Rgb{0, 255, 0}));
+    EXPECT_EQ(b.rgb(10, 10), (Rgb{0, 0, 0}));
+    EXPECT_EQ(b.rgb(13, 11), (Rgb{0, 0, 0}));
+    EXPECT_EQ(b.pixel(14, 12), kWhite);
+    EXPECT_EQ(testing::ink_count(b, b.bounds()), 2 + 8);
+
+    // The same copy whose bitmap lies past the record is refused.
+    copy[21] = 0x10000;
+    const Status bad = play_emf(with_records({record(76, copy, tail)}), dc);
+    EXPECT_FALSE(bad);
+    EXPECT_NE(bad.message().find("EMR_BITBLT"), std::string::npos) << bad.message();
+}
+
 }  // namespace
 }  // namespace host::draw

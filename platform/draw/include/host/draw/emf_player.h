@@ -2,7 +2,9 @@
 // Playing enhanced metafiles onto a device context. The bytes are untrusted: every
 // record's size and every offset and count inside it is checked against the record, and
 // a record that does not fit is refused with an error naming it and its offset; nothing
-// is read outside the bytes given. Records the player does not draw are skipped.
+// is read outside the bytes given. Records the player does not draw are skipped; among
+// them the mapping-mode and world-transform records: logical units are taken as the
+// reference device's pixels, as the recorder writes them.
 #include <cstdint>
 #include <span>
 
