@@ -19,7 +19,7 @@ std::uint32_t blend(std::uint32_t under, Rgb over, unsigned alpha) {
 }
 
 // The parts of `rect` that may be drawn: inside the bitmap and the clip.
-std::vector<Rect> visible(const Bitmap& bitmap, const DcState& state, const Rect& rect) {
+std::vector<Rect> visible(const PixelView& bitmap, const DcState& state, const Rect& rect) {
     const Rect r = rect.intersect(bitmap.bounds());
     if (r.empty()) return {};
     if (!state.clip) return {r};
@@ -29,7 +29,7 @@ std::vector<Rect> visible(const Bitmap& bitmap, const DcState& state, const Rect
 // A per-pixel test for drawing that is not made of rectangles.
 class PixelClip {
 public:
-    PixelClip(const Bitmap& bitmap, const DcState& state) : clip_(state.clip ? &*state.clip : nullptr) {
+    PixelClip(const PixelView& bitmap, const DcState& state) : clip_(state.clip ? &*state.clip : nullptr) {
         if (clip_) bounds_ = clip_->bounds().intersect(bitmap.bounds());
         else bounds_ = bitmap.bounds();
     }

@@ -56,6 +56,21 @@ TEST(PixelDraw, WindowOriginAndUpdateRegionBoundEverything) {
     EXPECT_EQ(c2.bitmap.rgb(10, 5), (Rgb{255, 255, 255}));
 }
 
+TEST(PixelDraw, BorrowedPixelsKeepTheirStride) {
+    // A frame buffer of 10 x 4 pixels, 16 a row: the six padding pixels of each row are
+    // never written, whatever is drawn.
+    std::vector<std::uint32_t> buffer(16 * 4, 0x00123456u);
+    PixelTarget t(PixelView(buffer.data(), 10, 4, 16));
+    DeviceContext dc(t);
+    dc.fill_rect({-5, -5, 50, 50}, kRed);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(buffer[y * 16 + x], x < 10 ? pack(kRed) : 0x00123456u) << x << "," << y;
+    // A view that cannot be right draws nothing.
+    PixelTarget bad(PixelView(buffer.data(), 20, 4, 16));
+    EXPECT_EQ(bad.extent(), (Size{0, 0}));
+}
+
 TEST(PixelDraw, ClipRectanglesAndPathsLimitDrawing) {
     Canvas c;
     DeviceContext dc(c.target);

@@ -2,8 +2,9 @@
 // The host's user-mode drawing layer: a device context on a target.
 //
 // How to use it
-//  - A window's paint. The window system keeps one Bitmap for a top-level window, wraps
-//    it in a PixelTarget, and for each window to paint makes
+//  - A window's paint. The window system keeps one Bitmap (or its own frame buffer, as a
+//    PixelView with its stride) for a top-level window, wraps it in a PixelTarget, and
+//    for each window to paint makes
 //        DeviceContext dc(target, window_origin_in_bitmap, update_region);
 //    Logical (0, 0) is then the window's client top-left, and nothing the window draws
 //    lands outside `update_region` (device pixels): select_clip() and reset_clip() work

@@ -58,7 +58,30 @@ public:
     virtual void state_restored() {}
 };
 
-// Draws into a Bitmap the caller owns (it must outlive the target).
+// 32-bit pixels owned elsewhere (a Bitmap, or a window system's frame buffer), in the
+// Bitmap's format; the stride counts pixels. Drawing writes the alpha byte as 0xFF.
+class HOST_DRAW_API PixelView {
+public:
+    PixelView(Bitmap& bitmap)  // NOLINT: a bitmap is the usual pixels to draw on
+        : data_(bitmap.width() > 0 && bitmap.height() > 0 ? bitmap.row(0) : nullptr), width_(bitmap.width()),
+          height_(bitmap.height()), stride_(bitmap.stride() / 4) {}
+    PixelView(std::uint32_t* pixels, int width, int height, int stride_pixels)
+        : data_(pixels), width_(pixels ? width : 0), height_(pixels ? height : 0), stride_(stride_pixels) {
+        if (width_ < 0 || height_ < 0 || stride_ < width_) width_ = height_ = 0;
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rect bounds() const { return {0, 0, width_, height_}; }
+    std::uint32_t* row(int y) const { return data_ + std::size_t(y) * std::size_t(stride_); }
+    std::uint32_t pixel(int x, int y) const { return row(y)[x]; }
+    void set_pixel(int x, int y, std::uint32_t argb) const { row(y)[x] = argb; }
+
+private:
+    std::uint32_t* data_;
+    int width_, height_, stride_;
+};
+
+// Draws into pixels the caller owns (they must outlive the target).
 //  - Stretching maps each destination pixel centre to the source pixel it falls in
 //    (nearest neighbour): no blending, so a 1:1 copy is exact and edges stay sharp.
 //  - Text is anti-aliased by FreeType and blended over what is below.
@@ -66,8 +89,9 @@ public:
 //    pixel centres.
 class HOST_DRAW_API PixelTarget final : public Target {
 public:
+    explicit PixelTarget(PixelView pixels) : bitmap_(pixels) {}
     explicit PixelTarget(Bitmap& bitmap) : bitmap_(bitmap) {}
-    Bitmap& bitmap() { return bitmap_; }
+    const PixelView& pixels() const { return bitmap_; }
 
     Size extent() const override { return {bitmap_.width(), bitmap_.height()}; }
     void fill_rect(const DcState& state, const Rect& rect, Rgb color) override;
@@ -80,7 +104,7 @@ public:
                   std::span<const std::uint32_t> mesh, GradientMode mode) override;
 
 private:
-    Bitmap& bitmap_;
+    PixelView bitmap_;
 };
 
 }  // namespace host::draw
