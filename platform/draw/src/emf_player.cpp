@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <variant>
@@ -597,8 +597,12 @@ Status play_emf(std::span<const std::uint8_t> bytes, DeviceContext& dc, const Re
     // Play only what the header counts: trailing bytes are not the metafile's.
     if (header->bytes < 88 || header->bytes > bytes.size())
         return Error{"metafile header says " + std::to_string(header->bytes) + " bytes, " + std::to_string(bytes.size()) + " given"};
-    Player player(bytes.first(header->bytes), dc, &dest);
-    return player.play(*header, &dest);
+    try {
+        Player player(bytes.first(header->bytes), dc, &dest);
+        return player.play(*header, &dest);
+    } catch (const std::bad_alloc&) {
+        return Error{"out of memory while playing a metafile"};
+    }
 }
 
 Status play_emf(std::span<const std::uint8_t> bytes, DeviceContext& dc) {
@@ -606,8 +610,12 @@ Status play_emf(std::span<const std::uint8_t> bytes, DeviceContext& dc) {
     if (!header) return Error{header.message()};
     if (header->bytes < 88 || header->bytes > bytes.size())
         return Error{"metafile header says " + std::to_string(header->bytes) + " bytes, " + std::to_string(bytes.size()) + " given"};
-    Player player(bytes.first(header->bytes), dc, nullptr);
-    return player.play(*header, nullptr);
+    try {
+        Player player(bytes.first(header->bytes), dc, nullptr);
+        return player.play(*header, nullptr);
+    } catch (const std::bad_alloc&) {
+        return Error{"out of memory while playing a metafile"};
+    }
 }
 
 }  // namespace host::draw
