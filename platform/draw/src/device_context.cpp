@@ -137,8 +137,9 @@ void DeviceContext::polygon(std::span<const Point> points) {
 
 void DeviceContext::ellipse(const Rect& rect) {
     if (rect.empty()) return;
-    const double cx = (rect.left + rect.right) / 2.0, cy = (rect.top + rect.bottom) / 2.0;
-    const double rx = rect.width() / 2.0, ry = rect.height() / 2.0;
+    // Through the centres of the border pixels, so that the outline stays inside.
+    const double rx = (rect.width() - 1) / 2.0, ry = (rect.height() - 1) / 2.0;
+    const double cx = rect.left + rx, cy = rect.top + ry;
     const int n = std::clamp(static_cast<int>((rx + ry) * 2), 8, 720);
     std::vector<Point> points;
     for (int i = 0; i < n; ++i) {
