@@ -47,7 +47,7 @@ void DeviceContext::intersect_clip(const Rect& rect) {
     set_clip(std::move(clip), {ClipChange::Kind::Intersect, d, {}});
 }
 
-void DeviceContext::select_clip_path(std::span<const std::vector<Point>> polygons) {
+void DeviceContext::select_clip_path(std::span<const std::vector<Point>> polygons, bool intersect) {
     std::vector<std::vector<Point>> device;
     for (const auto& poly : polygons) {
         auto& out = device.emplace_back();
@@ -55,7 +55,8 @@ void DeviceContext::select_clip_path(std::span<const std::vector<Point>> polygon
     }
     const Size e = target_.extent();
     Region region = Region::from_polygons(device, {0, 0, e.width, e.height});
-    set_clip(std::move(region), {ClipChange::Kind::Path, {}, std::move(device)});
+    if (intersect && state_.clip) region = region.intersect(*state_.clip);
+    set_clip(std::move(region), {ClipChange::Kind::Path, {}, std::move(device), intersect});
 }
 
 void DeviceContext::reset_clip() { set_clip(std::nullopt, {ClipChange::Kind::Reset, {}, {}}); }

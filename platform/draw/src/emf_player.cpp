@@ -225,7 +225,7 @@ private:
                 for (Point q : p) out.push_back(map(q));
             }
             ended_path_.clear();
-            if (r.u32(8) == emf::kRgnCopy || r.u32(8) == emf::kRgnAnd) dc_.select_clip_path(polys);
+            if (r.u32(8) == emf::kRgnCopy || r.u32(8) == emf::kRgnAnd) dc_.select_clip_path(polys, r.u32(8) == emf::kRgnAnd);
             return {};
         }
         case emf::IntersectClipRect:
@@ -413,11 +413,14 @@ private:
             const Rect q = map(r.rect(16 + 32 + i * 16));
             polys.push_back({{q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom}});
         }
-        if (mode == emf::kRgnCopy) {
-            if (count == 1) dc_.select_clip(polys.empty() ? Rect{} : Rect{polys[0][0].x, polys[0][0].y, polys[0][2].x, polys[0][2].y});
-            else dc_.select_clip_path(polys);
-        } else if (mode == emf::kRgnAnd && count == 1) {
-            dc_.intersect_clip({polys[0][0].x, polys[0][0].y, polys[0][2].x, polys[0][2].y});
+        const bool copy = mode == emf::kRgnCopy;
+        if (!copy && mode != emf::kRgnAnd) return {};  // other combinations are not honoured
+        if (count == 1) {
+            const Rect only{polys[0][0].x, polys[0][0].y, polys[0][2].x, polys[0][2].y};
+            if (copy) dc_.select_clip(only);
+            else dc_.intersect_clip(only);
+        } else {
+            dc_.select_clip_path(polys, !copy);
         }
         return {};
     }

@@ -101,6 +101,16 @@ TEST(PixelDraw, ClipRectanglesAndPathsLimitDrawing) {
     EXPECT_EQ(p.bitmap.rgb(15, 15), (Rgb{255, 255, 255})) << "below the hypotenuse";
     EXPECT_EQ(p.bitmap.rgb(25, 2), (Rgb{255, 255, 255}));
 
+    // The same triangle combined with a clip rectangle keeps only their common part.
+    Canvas q;
+    DeviceContext qdc(q.target);
+    qdc.select_clip({0, 0, 10, 30});
+    qdc.select_clip_path(triangle, true);
+    qdc.fill_rect(q.bitmap.bounds(), kRed);
+    EXPECT_EQ(q.bitmap.rgb(1, 1), kRed);
+    EXPECT_EQ(q.bitmap.rgb(15, 2), (Rgb{255, 255, 255})) << "in the triangle, outside the rectangle";
+    EXPECT_EQ(q.bitmap.rgb(5, 18), (Rgb{255, 255, 255})) << "in the rectangle, outside the triangle";
+
     // Save and restore bring the earlier clip back.
     Canvas s;
     DeviceContext sdc(s.target);

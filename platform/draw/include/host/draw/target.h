@@ -32,6 +32,7 @@ struct ClipChange {
     enum class Kind { Reset, Intersect, Select, Path } kind = Kind::Reset;
     Rect rect;                           // Intersect, Select
     std::vector<std::vector<Point>> path;  // Path: closed polygons
+    bool intersect = false;                // Path: combined with the clip before it
 };
 
 class HOST_DRAW_API Target {
