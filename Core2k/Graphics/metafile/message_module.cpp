@@ -1,6 +1,7 @@
 #include "message_module.h"
 
 #include "host/paths.h"
+#include "host/window/resources.h"
 
 namespace m3::gdrv {
 
@@ -12,6 +13,8 @@ MessageModule::~MessageModule() {
     }
 }
 
-std::u16string MessageModule::string(int /*id*/) const { return {}; }
+std::u16string MessageModule::string(int id) const {
+    return module_ != nullptr ? host::win::load_string_w(module_, id) : std::u16string();
+}
 
 }  // namespace m3::gdrv
