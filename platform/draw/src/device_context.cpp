@@ -52,7 +52,8 @@ void DeviceContext::select_clip_path(std::span<const std::vector<Point>> polygon
         auto& out = device.emplace_back();
         for (Point p : poly) out.push_back(to_device(p));
     }
-    Region region = Region::from_polygons(device);
+    const Size e = target_.extent();
+    Region region = Region::from_polygons(device, {0, 0, e.width, e.height});
     set_clip(std::move(region), {ClipChange::Kind::Path, {}, std::move(device)});
 }
 

@@ -69,22 +69,33 @@ void PixelTarget::line(const DcState& state, Point from, Point to) {
             for (int ox = lo; ox <= hi; ++ox)
                 if (inside(x + ox, y + oy)) bitmap_.set_pixel(x + ox, y + oy, c);
     };
-    // Bresenham, the end point left out so that joined lines do not overlap.
-    int x = from.x, y = from.y;
-    const int dx = std::abs(to.x - x), dy = -std::abs(to.y - y);
-    const int sx = x < to.x ? 1 : -1, sy = y < to.y ? 1 : -1;
-    int err = dx + dy;
-    for (long step = 0; !(x == to.x && y == to.y); ++step) {
-        if (pen.style == PenStyle::Solid || step % 2 == 0) plot(x, y);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+    // Steps along the major axis, the end point left out so that joined lines do not
+    // overlap; only the steps that can reach the visible area are walked.
+    const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
+    const std::int64_t n = std::max(std::abs(dx), std::abs(dy));
+    if (n == 0) return;
+    const Rect area = inside.bounds().inflate(width, width);
+    if (area.empty()) return;
+    double t0 = 0, t1 = 1;
+    auto cut = [&](double p, double q) {  // Liang-Barsky: keep p * t <= q
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (!cut(-double(dx), double(from.x) - area.left) || !cut(double(dx), double(area.right) - from.x) ||
+        !cut(-double(dy), double(from.y) - area.top) || !cut(double(dy), double(area.bottom) - from.y))
+        return;
+    const std::int64_t first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(t0 * n)) - 1);
+    const std::int64_t last = std::min<std::int64_t>(n, static_cast<std::int64_t>(std::ceil(t1 * n)) + 1);
+    auto along = [n](std::int64_t start, std::int64_t d, std::int64_t i) {
+        const std::int64_t num = d * i;
+        return start + (num >= 0 ? (num + n / 2) / n : -((-num + n / 2) / n));
+    };
+    for (std::int64_t i = first; i < last; ++i) {
+        if (pen.style == PenStyle::Dot && i % 2) continue;
+        plot(static_cast<int>(along(from.x, dx, i)), static_cast<int>(along(from.y, dy, i)));
     }
 }
 
@@ -92,7 +103,7 @@ void PixelTarget::polygon(const DcState& state, std::span<const Point> points) {
     if (points.size() < 2) return;
     if (state.brush && points.size() >= 3) {
         const std::vector<std::vector<Point>> polys{std::vector<Point>(points.begin(), points.end())};
-        const Region area = Region::from_polygons(polys);
+        const Region area = Region::from_polygons(polys, bitmap_.bounds());
         for (const Rect& r : area.rects()) fill_rect(state, r, *state.brush);
     }
     for (std::size_t i = 0; i < points.size(); ++i) line(state, points[i], points[(i + 1) % points.size()]);
@@ -106,7 +117,7 @@ void PixelTarget::text(const DcState& state, Point origin, std::u32string_view t
     }
     const PixelClip inside(bitmap_, state);
     const Rgb color = state.text_color;
-    detail::render_text(state.font, text, origin, [&](int x, int y, std::uint8_t coverage) {
+    detail::render_text(state.font, text, origin, inside.bounds(), [&](int x, int y, std::uint8_t coverage) {
         if (inside(x, y)) bitmap_.set_pixel(x, y, blend(bitmap_.pixel(x, y), color, coverage));
     });
 }

@@ -9,7 +9,7 @@ Region::Region(const Rect& rect) {
     if (!rect.empty()) rects_.push_back(rect);
 }
 
-Region Region::from_polygons(std::span<const std::vector<Point>> polygons) {
+Region Region::from_polygons(std::span<const std::vector<Point>> polygons, const Rect& limit) {
     Region out;
     int top = 0, bottom = 0;
     bool any = false;
@@ -25,6 +25,8 @@ Region Region::from_polygons(std::span<const std::vector<Point>> polygons) {
         }
     }
     if (!any) return out;
+    top = std::max(top, limit.top);
+    bottom = std::min(bottom, limit.bottom);
     std::vector<double> xs;
     std::vector<Rect> row_spans;
     for (int y = top; y < bottom; ++y) {
@@ -37,15 +39,17 @@ Region Region::from_polygons(std::span<const std::vector<Point>> polygons) {
                 Point a = poly[i], b = poly[(i + 1) % n];
                 if (a.y == b.y) continue;
                 if ((cy < std::min(a.y, b.y)) || (cy >= std::max(a.y, b.y))) continue;
-                xs.push_back(a.x + (cy - a.y) * double(b.x - a.x) / double(b.y - a.y));
+                xs.push_back(a.x + (cy - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y));
             }
         }
         std::sort(xs.begin(), xs.end());
         row_spans.clear();
         for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
             // Pixels whose centre x + 0.5 lies in [xs[i], xs[i+1]).
-            const int l = static_cast<int>(std::ceil(xs[i] - 0.5));
-            const int r = static_cast<int>(std::ceil(xs[i + 1] - 0.5));
+            const double lo = std::clamp(xs[i], double(limit.left), double(limit.right));
+            const double hi = std::clamp(xs[i + 1], double(limit.left), double(limit.right));
+            const int l = static_cast<int>(std::ceil(lo - 0.5));
+            const int r = static_cast<int>(std::ceil(hi - 0.5));
             if (r > l) row_spans.push_back({l, y, r, y + 1});
         }
         // Grow a rectangle of the previous row when the same span continues.

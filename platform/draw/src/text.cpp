@@ -127,16 +127,30 @@ int text_width(const Font& font, std::u32string_view text) {
 
 namespace detail {
 
-void render_text(const Font& font, std::u32string_view text, Point top_left,
+void render_text(const Font& font, std::u32string_view text, Point top_left, const Rect& visible,
                  const std::function<void(int, int, std::uint8_t)>& plot) {
     Engine& e = Engine::instance();
     std::lock_guard guard(e.lock());
     FT_Face f = e.face(font);
     if (!f) return;
-    const int baseline = top_left.y + metrics_of(f).ascent;
+    const FontMetrics m = metrics_of(f);
+    const int baseline = top_left.y + m.ascent;
+    if (visible.empty() || top_left.y + m.height < visible.top - m.height || top_left.y > visible.bottom + m.height)
+        return;
+    const long slack = font.height;  // glyphs may reach a little beyond their advance
     long pen_x = top_left.x;
     for (char32_t c : text) {
-        if (FT_Load_Char(f, c, FT_LOAD_RENDER) != 0) continue;
+        if (pen_x > visible.right + slack) break;
+        if (FT_Load_Char(f, c, FT_LOAD_DEFAULT) != 0) continue;
+        const long advance = (f->glyph->advance.x + 32) / 64;
+        if (pen_x + advance + slack < visible.left) {
+            pen_x += advance;
+            continue;
+        }
+        if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+            pen_x += advance;
+            continue;
+        }
         const FT_GlyphSlot g = f->glyph;
         const FT_Bitmap& bm = g->bitmap;
         if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
@@ -146,7 +160,7 @@ void render_text(const Font& font, std::u32string_view text, Point top_left,
                     if (src[col]) plot(static_cast<int>(pen_x + g->bitmap_left + col), baseline - g->bitmap_top + int(row), src[col]);
             }
         }
-        pen_x += (g->advance.x + 32) / 64;
+        pen_x += advance;
     }
 }
 

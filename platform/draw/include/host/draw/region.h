@@ -12,8 +12,10 @@ public:
     Region() = default;
     explicit Region(const Rect& rect);
     // The pixels whose centres lie inside the polygon (even-odd rule); it is closed
-    // implicitly. Several polygons are combined with the same rule.
-    static Region from_polygons(std::span<const std::vector<Point>> polygons);
+    // implicitly. Several polygons are combined with the same rule. Only the part inside
+    // `limit` is built, which bounds the work for far-flung coordinates.
+    static Region from_polygons(std::span<const std::vector<Point>> polygons,
+                                const Rect& limit = {-(1 << 20), -(1 << 20), 1 << 20, 1 << 20});
 
     bool empty() const { return rects_.empty(); }
     bool contains(Point p) const;
