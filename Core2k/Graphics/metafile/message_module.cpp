@@ -1,5 +1,6 @@
 #include "message_module.h"
 
+#include "host/codepage.h"
 #include "host/paths.h"
 #include "host/window/resources.h"
 
@@ -14,7 +15,21 @@ MessageModule::~MessageModule() {
 }
 
 std::u16string MessageModule::string(int id) const {
-    return module_ != nullptr ? host::win::load_string_w(module_, id) : std::u16string();
+    // TEMP until the window system's string loader is in: walk the table directly.
+    if (module_ == nullptr) {
+        return {};
+    }
+    auto table_of = host::find_export_as<host::win::GetResourceTableFn>(module_, host::win::kResourceTableExport);
+    const host::win::ResourceTable* table = table_of != nullptr ? table_of() : nullptr;
+    if (table == nullptr) {
+        return {};
+    }
+    for (std::uint32_t i = 0; i < table->string_count; ++i) {
+        if (table->strings[i].id == id && table->strings[i].text != nullptr) {
+            return host::ansi_to_utf16(table->strings[i].text);
+        }
+    }
+    return {};
 }
 
 }  // namespace m3::gdrv

@@ -140,13 +140,17 @@ TEST_F(MetafileModeTest, PassThroughRecordsItselfFromVersion5) {
     EXPECT_TRUE(host::shown_message_boxes().empty());
 }
 
-TEST_F(MetafileModeTest, PassThroughBelowVersion5EndsWithoutHandOffWhenNothingToCopy) {
+TEST_F(MetafileModeTest, PassThroughBelowVersion5CopiesTheSpoolersFiles) {
     host::VersionInfo version;
     version.major = 4;
     host::set_version_info(version);
     DriverRoot root(CommandLibrary::Fake, m3test::model_file(m3test::kRoundPapers));
+    // The older platforms leave the job as "%05d.spl" and "%05d.shd" in the spooler's
+    // folder; this host's spooler keeps the job's data file there, but no shadow file.
     ASSERT_EQ(print(root, 11, m3::kPortrait, 1, u"NT EMF 1.008"), 1);
-    EXPECT_FALSE(std::filesystem::exists(root.host_path(job_file(job_, "SPL"))));
+    EXPECT_TRUE(std::filesystem::exists(root.host_path(job_file(job_, "SPL"))));
+    EXPECT_FALSE(std::filesystem::exists(root.host_path(job_file(job_, "SHD"))));
+    EXPECT_TRUE(host::shown_message_boxes().empty());
     EXPECT_EQ(root.finish_job(), "");
 }
 
