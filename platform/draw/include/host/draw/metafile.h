@@ -26,7 +26,7 @@ namespace host::draw {
 
 // The reference context a memory metafile is made on: its size in pixels and in
 // millimetres (so its resolution).
-struct ReferenceDevice {
+struct HOST_DRAW_API ReferenceDevice {
     Size pixels{4960, 7016};
     Size millimeters{420, 594};
     // A printer page of `pixels` at `dpi`.
