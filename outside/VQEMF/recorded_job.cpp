@@ -85,7 +85,7 @@ host::Status read_shadow(Bytes shadow, RecordedJob& job) {
     return {};
 }
 
-host::Status read_spool(Bytes spool, RecordedJob& job) {
+host::Status read_spool(Bytes spool, SpoolContents& job) {
     if (spool.size() < m3::kSpoolFixedHeaderSize) {
         return bad("spool file", "shorter than its header");
     }
@@ -96,6 +96,25 @@ host::Status read_spool(Bytes spool, RecordedJob& job) {
     }
     if (header_size < m3::kSpoolFixedHeaderSize || header_size > spool.size()) {
         return bad("spool file", "header size " + std::to_string(header_size) + " does not fit the file");
+    }
+    const std::uint32_t document_at = *u32_at(spool, 8);
+    const std::uint32_t port_at = *u32_at(spool, 12);
+    auto header_text = [&](std::uint32_t at, std::u16string& out) -> host::Status {
+        if (at == 0) {
+            return {};
+        }
+        auto text = at >= m3::kSpoolFixedHeaderSize ? text_at(spool, at, header_size) : std::nullopt;
+        if (!text) {
+            return bad("spool file", "the header's text at " + std::to_string(at) + " is not inside the header");
+        }
+        out = std::move(*text);
+        return {};
+    };
+    if (auto s = header_text(document_at, job.document_name); !s) {
+        return s;
+    }
+    if (auto s = header_text(port_at, job.port_name); !s) {
+        return s;
     }
     std::size_t at = header_size;
     RecordedPage page;
@@ -111,6 +130,7 @@ host::Status read_spool(Bytes spool, RecordedJob& job) {
             return bad("spool file", "the record at " + std::to_string(at) + " says " + std::to_string(*size) +
                                          " bytes; the file has " + std::to_string(spool.size() - data) + " left");
         }
+        job.entries.push_back({at, *type, *size});
         switch (*type) {
             case m3::kSpoolRecordPageMetafile:
                 if (page_open) {
@@ -150,15 +170,25 @@ host::Status read_spool(Bytes spool, RecordedJob& job) {
 
 }  // namespace
 
+host::Result<SpoolContents> read_spool_file(std::span<const std::uint8_t> spool_file) {
+    SpoolContents contents;
+    if (auto spool = read_spool(spool_file, contents); !spool) {
+        return host::Error{spool.message()};
+    }
+    return contents;
+}
+
 host::Result<RecordedJob> read_recorded_job(std::span<const std::uint8_t> spool_file,
                                             std::span<const std::uint8_t> shadow_file) {
     RecordedJob job;
     if (auto shadow = read_shadow(shadow_file, job); !shadow) {
         return host::Error{shadow.message()};
     }
-    if (auto spool = read_spool(spool_file, job); !spool) {
+    auto spool = read_spool_file(spool_file);
+    if (!spool) {
         return host::Error{spool.message()};
     }
+    job.pages = std::move(spool->pages);
     return job;
 }
 

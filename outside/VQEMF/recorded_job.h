@@ -32,6 +32,20 @@ struct RecordedJob {
 inline constexpr std::size_t kMaxPages = 10000;
 inline constexpr std::size_t kMaxTextUnits = 32768;
 
+// The spool file alone, with where each record lies (for listings).
+struct SpoolEntry {
+    std::size_t offset;
+    std::uint32_t type;
+    std::uint32_t size;
+};
+struct SpoolContents {
+    std::u16string document_name;
+    std::u16string port_name;
+    std::vector<SpoolEntry> entries;
+    std::vector<RecordedPage> pages;
+};
+host::Result<SpoolContents> read_spool_file(std::span<const std::uint8_t> spool_file);
+
 host::Result<RecordedJob> read_recorded_job(std::span<const std::uint8_t> spool_file,
                                             std::span<const std::uint8_t> shadow_file);
 

@@ -13,6 +13,7 @@
 #include "Core2k/Graphics/metafile/error_message.h"
 #include "Core2k/Graphics/metafile/job_file_format.h"
 #include "Core2k/Graphics/metafile/job_files.h"
+#include "Core2k/Graphics/metafile/page_metafile.h"
 #include "Core2k/Graphics/metafile/spool_directory.h"
 #include "Core2k/Graphics/spooler_port.h"
 #include "common/emf_spool.h"
@@ -244,6 +245,22 @@ TEST_F(JobFilesTest, OneBoxPerKindPerInstance) {
         if (!c.starts.empty()) {
             EXPECT_EQ(boxes.back().text.substr(0, c.starts.size()), c.starts);
         }
+    }
+}
+
+TEST_F(JobFilesTest, FrameIsTheImageableAreaInWholeMillimetres) {
+    struct Case {
+        std::int32_t width_um, height_um, right, bottom;
+    };
+    for (const Case c : {Case{100000, 148400, 10000, 14800}, Case{100000, 148500, 10000, 14900},
+                         Case{99499, 1, 9900, 0}}) {
+        d_->left = 1000;
+        d_->top = 2000;
+        d_->right = d_->left + c.width_um;
+        d_->bottom = d_->top + c.height_um;
+        const m3::gdrv::Frame frame = m3::gdrv::metafile_frame(*d_);
+        EXPECT_EQ(frame.right, c.right) << c.width_um;
+        EXPECT_EQ(frame.bottom, c.bottom) << c.height_um;
     }
 }
 
