@@ -101,6 +101,8 @@ ENG_API int EngBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* 
                                     : eng::get_pixel(*source, x - rect.left + src0.x, y - rect.top + src0.y);
                         s = eng::translate(xlate, source_format, target->format, raw);
                     }
+                    // A masked brush leaves the destination where its mask is 0.
+                    if (needs_pattern && !pattern.drawn(x, y)) continue;
                     const std::uint32_t p = needs_pattern ? pattern.at(x, y) : 0;
                     const std::uint32_t d = eng::get_pixel(*target, x, y);
                     std::uint8_t rop = fore;
