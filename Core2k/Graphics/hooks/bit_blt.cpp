@@ -80,9 +80,10 @@ EngRect normalised(const EngRect& r) {
                    std::max(r.top, r.bottom)};
 }
 
-// Kind 1: the plan run with the magnified pattern. With the brush's mask (a
-// transparent operation), the plan runs on a scratch copy of the rectangle that is
-// then copied back where the mask is set, so that no step touches a masked pixel.
+// Kind 1: the plan run with the magnified pattern. A brush with a mask leaves the
+// destination where its mask is 0 (as the engine draws such a brush): the plan runs
+// on a scratch copy of the rectangle that is copied back where the mask is set, so
+// that no step, pattern or not, touches a masked pixel.
 bool draw_with_pattern(DeviceInstance& d, SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,
                        const EngRect& target_rect, const EngPoint* source_origin, BRUSHOBJ* brush,
                        const RealizedBrush& realized, std::uint8_t rop3, bool use_brush_mask) {
@@ -160,7 +161,7 @@ int bit_blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLAT
                                  brush_origin, rop4);
             }
             if (draw_with_pattern(d, target, source, clip, xlate, *rect, source_origin, brush, *realized, fore,
-                                  transparent && realized->mask_bits != nullptr)) {
+                                  realized->mask_bits != nullptr)) {
                 return 1;
             }
             // No bitmaps for the measure: the engine draws the brush, still in page phase.
