@@ -63,7 +63,9 @@ Printed print(const printrun::Page& page, std::int16_t paper, std::int16_t orien
     auto printed = printrun::print_document(PrintRoot::kPrinter, dm, doc, options);
     // The command library makes no stream for this model at 600 dpi; the bands, which
     // are what these tests check, are drawn all the same.
-    if (dpi == 300) EXPECT_TRUE(printed) << printed.message();
+    if (dpi == 300) {
+        EXPECT_TRUE(printed) << printed.message();
+    }
     return out;
 }
 
