@@ -73,7 +73,7 @@ int write_crops(const std::filesystem::path& dir) {
         options.band_observer = [&bands](int p, EngPoint origin, const SURFOBJ& band) { bands.take(p, origin, band); };
         job.print(std::move(options));
         const int w = 1218, h = 1784;  // the postcard's printable page at 300 dpi
-        const EngRect crop{w * 40 / 100, h * 38 / 100, w * 80 / 100, h * 57 / 100};
+        const EngRect crop{w * 30 / 100, h * 40 / 100, w * 80 / 100, h * 56 / 100};
         picture::RgbImage image = picture::blank_image(crop.right - crop.left, crop.bottom - crop.top, 0xFF);
         for (int y = crop.top; y < crop.bottom; ++y) {
             for (int x = crop.left; x < crop.right; ++x) {
