@@ -26,7 +26,7 @@ int copy_bits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, 
         return EngEraseSurface(target, rect, XLATEOBJ_iXlate(xlate, kEraseIndex));
     }
     if (target->type != ENG_SURFACE_BITMAP) {
-        if (d != nullptr && emf_record_mode(*d)) {
+        if (d != nullptr && records_pages(*d)) {
             return copy_bits_to_metafile(*d, target, source, clip, xlate, rect, source_origin);
         }
         host::set_last_error(host::kErrorInvalidParameter);

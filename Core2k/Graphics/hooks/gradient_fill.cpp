@@ -179,11 +179,11 @@ int gradient_fill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, const EngVert
     const Preamble pre = enter_hook(target, PreambleRules{.reports_invalid = true});
     if (pre.instance == nullptr) return *pre.answer;
     DeviceInstance& d = *pre.instance;
-    if (emf_record_mode(d)) {
-        return record_gradient_fill(d, target, clip, xlate, vertices, vertex_count, mesh, mesh_count, bounds,
-                                    dither_origin, mode);
+    if (records_pages(d)) {
+        record_gradient_fill(d, clip, vertices, vertex_count, mesh, mesh_count, mode);
+    } else if (emf_passthrough_mode(d)) {
+        return 1;
     }
-    if (emf_passthrough_mode(d)) return 1;
 
     const Job job{target, clip, vertices, vertex_count, mesh, mesh_count, mode};
     const bool drawable = target->type == ENG_SURFACE_BITMAP && target->format == ENG_FORMAT_24BPP;

@@ -1,7 +1,9 @@
 #pragma once
-// The calls that the page-metafile recording takes over in the metafile record mode.
-// Until that recording exists each hands its call to the engine's own service, so
-// such a page is drawn on the band like any other.
+// What the page-metafile recording takes from the drawing entries while the driver
+// records pages (the metafile modes). Gradients and stroked-and-filled paths are
+// recorded once per page in page coordinates and still drawn on the band: the band's
+// bitmap, recorded after them, carries the page as drawn, and would otherwise cover
+// them with white.
 #include <cstdint>
 
 #include "Core2k/Graphics/device_instance.h"
@@ -9,14 +11,11 @@
 
 namespace m3::gdrv {
 
-int record_gradient_fill(DeviceInstance& d, SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate,
-                         const EngVertex* vertices, std::uint32_t vertex_count, const void* mesh,
-                         std::uint32_t mesh_count, const EngRect* bounds, const EngPoint* dither_origin,
-                         std::uint32_t mode);
+bool record_gradient_fill(DeviceInstance& d, CLIPOBJ* clip, const EngVertex* vertices, std::uint32_t vertex_count,
+                          const void* mesh, std::uint32_t mesh_count, std::uint32_t mode);
 
-int record_stroke_and_fill_path(DeviceInstance& d, SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip,
-                                XFORMOBJ* xform, BRUSHOBJ* stroke, const LINEATTRS* line, BRUSHOBJ* fill,
-                                const EngPoint* brush_origin, std::uint32_t mix, std::uint32_t options);
+bool record_stroke_and_fill_path(DeviceInstance& d, PATHOBJ* path, BRUSHOBJ* stroke, const LINEATTRS* line,
+                                 BRUSHOBJ* fill);
 
 // A copy onto a surface that is not a plain bitmap (the metafile's device surface).
 int copy_bits_to_metafile(DeviceInstance& d, SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,

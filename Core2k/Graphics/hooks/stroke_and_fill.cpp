@@ -1,4 +1,4 @@
-// DrvStrokeAndFillPath: recorded in the metafile record mode, otherwise the engine's.
+// DrvStrokeAndFillPath: the engine's, and recorded too while the driver records pages.
 #include "Core2k/Graphics/metafile/output_mode.h"
 #include "drawing_entries.h"
 #include "engine/engine.h"
@@ -12,9 +12,8 @@ int stroke_and_fill_path(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ
                          std::uint32_t options) {
     const Preamble pre = enter_hook(target, PreambleRules{});
     if (pre.instance == nullptr) return *pre.answer;
-    if (emf_record_mode(*pre.instance)) {
-        return record_stroke_and_fill_path(*pre.instance, target, path, clip, xform, stroke, line, fill,
-                                           brush_origin, mix, options);
+    if (records_pages(*pre.instance)) {
+        record_stroke_and_fill_path(*pre.instance, path, stroke, line, fill);
     }
     return EngStrokeAndFillPath(target, path, clip, xform, stroke, line, fill, brush_origin, mix, options);
 }

@@ -28,7 +28,7 @@ struct PageRecording {
         : recorder(reference, frame), dc(recorder) {}
     draw::MetafileRecorder recorder;
     draw::DeviceContext dc;
-    std::set<std::vector<std::int64_t>> gradients;  // already recorded on this page
+    std::set<std::vector<std::int64_t>> recorded;  // gradients and paths already recorded on this page
 };
 
 PageRecording* recording_of(DeviceInstance& d) { return static_cast<PageRecording*>(d.page_metafile); }
@@ -175,7 +175,7 @@ bool record_gradient(DeviceInstance& d, const GradientCall& call) {
     const std::int32_t dx = d.band_x;
     const std::int32_t dy = d.band_y;
     auto key = gradient_key(call, dx, dy, per_mesh * call.mesh_count);
-    if (!page->gradients.insert(std::move(key)).second) {
+    if (!page->recorded.insert(std::move(key)).second) {
         return true;  // recorded from an earlier band
     }
     std::vector<draw::GradientVertex> vertices;
@@ -202,6 +202,66 @@ bool record_gradient(DeviceInstance& d, const GradientCall& call) {
         page->dc.gradient_fill(vertices, list, call.mode == GRADIENT_FILL_RECT_V);
     }
     page->dc.restore();
+    return true;
+}
+
+bool record_path(DeviceInstance& d, const PathCall& call) {
+    PageRecording* page = recording_of(d);
+    if (page == nullptr || call.figures.empty() || (!call.fill && !call.stroke)) {
+        return true;
+    }
+    const std::int32_t dx = d.band_x;
+    const std::int32_t dy = d.band_y;
+    std::vector<std::int64_t> key{-1, call.fill.value_or(0x1000000), call.stroke.value_or(0x1000000), call.stroke_width};
+    std::vector<std::vector<draw::Point>> polygons;
+    for (const auto& figure : call.figures) {
+        std::vector<draw::Point>& polygon = polygons.emplace_back();
+        key.push_back(-2);
+        for (const EngPoint& p : figure) {
+            polygon.push_back({p.x + dx, p.y + dy});
+            key.insert(key.end(), {std::int64_t{p.x} + dx, std::int64_t{p.y} + dy});
+        }
+    }
+    if (!page->recorded.insert(std::move(key)).second) {
+        return true;  // recorded from an earlier band
+    }
+    auto rgb = [](std::uint32_t c) {
+        return draw::Rgb{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                         static_cast<std::uint8_t>(c >> 16)};
+    };
+    page->dc.save();
+    page->dc.reset_clip();
+    page->dc.set_brush(call.fill ? std::optional(rgb(*call.fill)) : std::nullopt);
+    page->dc.set_pen(call.stroke ? draw::Pen{draw::PenStyle::Solid, rgb(*call.stroke), std::max(1, call.stroke_width)}
+                                 : draw::Pen{draw::PenStyle::Null, {}, 1});
+    for (const auto& polygon : polygons) {
+        if (polygon.size() >= 2) {
+            page->dc.polygon(polygon);
+        }
+    }
+    page->dc.restore();
+    return true;
+}
+
+bool record_bitmap(DeviceInstance& d, const SURFOBJ& source, const EngRect& area, EngPoint source_origin) {
+    PageRecording* page = recording_of(d);
+    if (page == nullptr) {
+        return true;
+    }
+    if (source.format != ENG_FORMAT_24BPP || source.scan0 == nullptr) {
+        host::set_last_error(host::kErrorInvalidParameter);
+        return false;
+    }
+    const draw::Rect wanted{source_origin.x, source_origin.y, source_origin.x + (area.right - area.left),
+                            source_origin.y + (area.bottom - area.top)};
+    const draw::Rect part = wanted.intersect(draw::Rect{0, 0, source.size.cx, source.size.cy});
+    if (part.empty()) {
+        return true;
+    }
+    const draw::Dib dib = band_dib(source, part);
+    const draw::Rect dest = part.offset(area.left - source_origin.x + d.band_x, area.top - source_origin.y + d.band_y);
+    page->dc.reset_clip();
+    page->dc.stretch_dib(dest, draw::Rect{0, 0, part.width(), part.height()}, dib.view());
     return true;
 }
 

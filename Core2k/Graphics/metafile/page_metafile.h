@@ -3,7 +3,9 @@
 // every finished band copied into it as a bitmap at its place on the page, gradient
 // fills recorded once in page coordinates, and closed into the job's spool file.
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "Core2k/Graphics/device_instance.h"
 #include "engine/engine_types.h"
@@ -27,6 +29,21 @@ struct GradientCall {
     const CLIPOBJ* clip;
 };
 bool record_gradient(DeviceInstance& d, const GradientCall& call);
+
+// A path stroked and filled on the band surface: its figures (flattened, band pixels)
+// recorded as polygons in page coordinates, once per page. Colours are 0x00BBGGRR;
+// a missing one is no fill or no outline.
+struct PathCall {
+    std::span<const std::vector<EngPoint>> figures;
+    std::optional<std::uint32_t> fill;
+    std::optional<std::uint32_t> stroke;
+    std::int32_t stroke_width;
+};
+bool record_path(DeviceInstance& d, const PathCall& call);
+
+// The page's part a band covers, and that part of the band copied in: what DrvCopyBits
+// onto the metafile's surface records. `area` is in band pixels.
+bool record_bitmap(DeviceInstance& d, const SURFOBJ& source, const EngRect& area, EngPoint source_origin);
 
 // Closes the page's metafile and appends it to the spool file.
 bool close_page_metafile(DeviceInstance& d);

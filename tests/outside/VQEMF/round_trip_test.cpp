@@ -137,4 +137,26 @@ TEST_F(RoundTripTest, EveryRecordedMetafileIsValidAndTheFilesPlayLater) {
     EXPECT_FALSE(root.port_contents().value_or("").empty());
 }
 
+TEST_F(RoundTripTest, AGradientAcrossBandsIsRecordedOnceInPageCoordinates) {
+    PrintRoot root;
+    m3::DriverDevmode dm = m3test::round_devmode(m3test::kPortraitPaper, m3::kPortrait);
+    dm.Private.UseEMF = 1;
+    printrun::Document doc;
+    printrun::Page page;
+    // Bands of 1504 rows: the gradient crosses from the first into the second.
+    page.ops.push_back(printrun::FillGradient{EngRect{100, 1000, 1900, 2000}, printrun::rgb(255, 0, 0),
+                                              printrun::rgb(0, 0, 255), false});
+    doc.pages = {page};
+    ASSERT_FALSE(printrun::print_document(PrintRoot::kPrinter, host::Devmode(dm), doc));  // no playback module
+    const auto records = m3test::spool_records(m3test::read_bytes(root.host_path(u"c:\\windows\\spool\\VQE00001.SPL")));
+    ASSERT_FALSE(records.empty());
+    const m3test::EmfSummary emf = m3test::summarise_emf(records[0].data);
+    EXPECT_TRUE(emf.valid);
+    ASSERT_EQ(emf.gradients.size(), 1u);
+    ASSERT_EQ(emf.gradients[0].vertices.size(), 2u);
+    EXPECT_EQ(emf.gradients[0].vertices[0], (std::pair<int, int>{100, 1000}));
+    EXPECT_EQ(emf.gradients[0].vertices[1], (std::pair<int, int>{1900, 2000}));
+    EXPECT_EQ(emf.stretches.size(), 2u);
+}
+
 }  // namespace

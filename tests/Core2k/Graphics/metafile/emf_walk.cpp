@@ -75,6 +75,15 @@ EmfSummary summarise_emf(const std::vector<std::uint8_t>& emf) {
             s.stretches.push_back({r->Dest.x, r->Dest.y, r->cDest.x, r->cDest.y, r->Src.x, r->Src.y, r->cSrc.x,
                                    r->cSrc.y});
         }
+        if (type == U_EMR_GRADIENTFILL) {
+            const auto* g = reinterpret_cast<const U_EMRGRADIENTFILL*>(record);
+            const auto* v = reinterpret_cast<const U_TRIVERTEX*>(record + sizeof(U_EMRGRADIENTFILL));
+            GradientRecord gradient{g->ulMode, {}};
+            for (std::uint32_t i = 0; i < g->nTriVert; ++i) {
+                gradient.vertices.emplace_back(v[i].x, v[i].y);
+            }
+            s.gradients.push_back(std::move(gradient));
+        }
         at += size;
         if (type == U_EMR_EOF) {
             break;

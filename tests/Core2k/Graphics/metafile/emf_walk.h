@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace m3test {
@@ -21,11 +22,17 @@ struct StretchRecord {
     int src_x, src_y, src_width, src_height;
 };
 
+struct GradientRecord {
+    std::uint32_t mode;
+    std::vector<std::pair<int, int>> vertices;  // x, y
+};
+
 struct EmfSummary {
     bool valid = false;  // every record passed the reader's safety check
     std::uint32_t records = 0;
     std::vector<std::uint32_t> types;
     std::vector<StretchRecord> stretches;
+    std::vector<GradientRecord> gradients;
     int frame_right = 0, frame_bottom = 0;  // 0.01 mm
 };
 EmfSummary summarise_emf(const std::vector<std::uint8_t>& emf);
