@@ -166,6 +166,24 @@ TEST_F(MetafileModeTest, AnUnwritableSpoolFolderFailsThePageWithOneMessage) {
     EXPECT_EQ(boxes[0].text, u"Failed to print a document.");
 }
 
+TEST_F(MetafileModeTest, AShadowFileGoneBeforeTheEndFailsTheDocument) {
+    DriverRoot root(CommandLibrary::Fake, m3test::model_file(m3test::kRoundPapers));
+    EngineHarness engine(root.enable_driver(), root.disable_driver());
+    m3::DriverDevmode dm = m3test::postcard_devmode();
+    dm.Public.dmPaperSize = 11;
+    dm.Private.UseEMF = 1;
+    ASSERT_TRUE(engine.enable_pdev(dm, root.printer()));
+    ASSERT_TRUE(engine.enable_surface());
+    const std::uint32_t job = root.start_job(u"photo", u"RAW");
+    ASSERT_EQ(engine.start_doc(u"photo", job), 1);
+    ASSERT_TRUE(engine.print_page());
+    std::filesystem::remove(root.host_path(job_file(job, "SHD")));
+    EXPECT_EQ(engine.end_doc(), 0);
+    const auto boxes = host::shown_message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"Failed to print a document.");
+}
+
 TEST_F(MetafileModeTest, MessagesComeFromTheMessageModuleWhenPresent) {
     DriverRoot root(CommandLibrary::Fake, m3test::model_file(m3test::kRoundPapers));
     root.install_module("R4ZDUC2K.DLL");
