@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libuemf-dev
   libtiff-tools liblcms2-dev libexif-dev libpixman-1-dev imagemagick
   libcli11-dev
