@@ -480,6 +480,19 @@ TEST(StretchBlt, AlwaysHalftonesButMirrorsAsAsked) {
               0);
 }
 
+TEST(StretchBltRop, HalftonesToo) {
+    HookFixture fx(300, {0, 0}, {4, 2});
+    Bitmap src(2, 1);
+    src.set(0, 0, kRed);
+    src.set(1, 0, kBlue);
+    const EngRect from{0, 0, 2, 1};
+    const EngRect to{0, 0, 4, 2};
+    ASSERT_EQ(gd::stretch_blt_rop(fx.band(), src.so(), nullptr, nullptr, nullptr, nullptr, &to, &from, nullptr,
+                                  COLORONCOLOR, nullptr, 0xCCCC),
+              1);
+    EXPECT_EQ(fx.at(1, 0), 0x4000BFu);
+}
+
 // ---- smeared bold text ---------------------------------------------------------------
 
 struct SmearCase {
