@@ -1,6 +1,7 @@
 // DrvTextOut: simulated bold of double-byte fonts is too thin at printer resolution;
 // the glyphs are smeared by a few pixels along the text's direction.
 #include <cstdlib>
+#include <utility>
 
 #include "drawing_entries.h"
 #include "engine/engine.h"
@@ -41,38 +42,70 @@ bool double_byte_simulated_bold(const FONTOBJ* font) {
 
 int sign(std::int32_t v) { return v < 0 ? -1 : 1; }
 
-// The glyphs' ink, smeared, as a 1-bit mask of `rect`; empty when a bitmap cannot be made.
-TempBitmap smeared_mask(STROBJ* string, FONTOBJ* font, const EngRect& rect, Smear smear) {
-    // The glyphs are placed in surface coordinates: the bitmap starts at the surface origin.
-    TempBitmap glyphs(EngSize{rect.right, rect.bottom}, ENG_FORMAT_1BPP);
-    TempBitmap mask(rect_size(rect), ENG_FORMAT_1BPP);
-    if (!glyphs || !mask) return TempBitmap();
-    BRUSHOBJ white = solid_brush(1);
-    if (!EngTextOut(glyphs.get(), string, font, nullptr, nullptr, nullptr, &white, nullptr, nullptr, kMixCopyPen)) {
-        return TempBitmap();
-    }
+// Copies the ink of `glyphs` (surface coordinates; white or 1 is ink) over `rect` into
+// the mask, then ORs in the same ink shifted by 1 up to |dx| and |dy| pixels: mask
+// pixel p takes the ink of p - k along each offset's direction.
+bool smear_into(SURFOBJ* mask, SURFOBJ* glyphs, const EngRect& rect, Smear smear) {
     const EngRect local{0, 0, rect.right - rect.left, rect.bottom - rect.top};
     const EngPoint corner{rect.left, rect.top};
-    if (!EngBitBlt(mask.get(), glyphs.get(), nullptr, nullptr, nullptr, &local, &corner, nullptr, nullptr, nullptr,
+    if (!EngBitBlt(mask, glyphs, nullptr, nullptr, nullptr, &local, &corner, nullptr, nullptr, nullptr,
                    kRopSourceCopy)) {
-        return TempBitmap();
+        return false;
     }
-    // Mask pixel p takes the ink of p - k along each offset's direction.
     for (std::int32_t k = 1; k <= std::abs(smear.dx); ++k) {
         const EngPoint from{rect.left - sign(smear.dx) * k, rect.top};
-        if (!EngBitBlt(mask.get(), glyphs.get(), nullptr, nullptr, nullptr, &local, &from, nullptr, nullptr, nullptr,
-                       kRopSourceOr)) {
-            return TempBitmap();
+        if (!EngBitBlt(mask, glyphs, nullptr, nullptr, nullptr, &local, &from, nullptr, nullptr, nullptr, kRopSourceOr)) {
+            return false;
         }
     }
     for (std::int32_t k = 1; k <= std::abs(smear.dy); ++k) {
         const EngPoint from{rect.left, rect.top - sign(smear.dy) * k};
-        if (!EngBitBlt(mask.get(), glyphs.get(), nullptr, nullptr, nullptr, &local, &from, nullptr, nullptr, nullptr,
-                       kRopSourceOr)) {
-            return TempBitmap();
+        if (!EngBitBlt(mask, glyphs, nullptr, nullptr, nullptr, &local, &from, nullptr, nullptr, nullptr, kRopSourceOr)) {
+            return false;
         }
     }
-    return mask;
+    return true;
+}
+
+// The glyphs' ink, smeared, as a 1-bit mask of `rect`; empty when no bitmap can be made.
+// The glyphs are drawn alone into a 1-bit bitmap from the surface origin (their
+// positions are the surface's) or, when that cannot be made, on the band itself: its
+// area, with the pixels the smear reads before the rectangle, is saved, cleared to
+// black and restored afterwards.
+TempBitmap smeared_mask(SURFOBJ* band, STROBJ* string, FONTOBJ* font, const EngRect& rect, Smear smear) {
+    TempBitmap mask(rect_size(rect), ENG_FORMAT_1BPP);
+    if (!mask) return TempBitmap();
+    if (TempBitmap glyphs(EngSize{rect.right, rect.bottom}, ENG_FORMAT_1BPP); glyphs) {
+        BRUSHOBJ white = solid_brush(1);
+        if (!EngTextOut(glyphs.get(), string, font, nullptr, nullptr, nullptr, &white, nullptr, nullptr, kMixCopyPen) ||
+            !smear_into(mask.get(), glyphs.get(), rect, smear)) {
+            return TempBitmap();
+        }
+        return mask;
+    }
+    EngRect area = rect;
+    (smear.dx < 0 ? area.right : area.left) -= smear.dx;
+    (smear.dy < 0 ? area.bottom : area.top) -= smear.dy;
+    area = intersect_rects(area, surface_rect(band));
+    const EngSize size = rect_size(area);
+    TempBitmap saved(size, band->format);
+    CLIPOBJ* clip = saved ? EngCreateClip(&area, 1) : nullptr;
+    if (clip == nullptr) return TempBitmap();
+    const EngRect local{0, 0, size.cx, size.cy};
+    const EngPoint corner{area.left, area.top};
+    const EngPoint zero{0, 0};
+    BRUSHOBJ white = solid_brush(band->format == ENG_FORMAT_24BPP ? 0xFFFFFFu : 0xFFu);
+    bool ok = EngBitBlt(saved.get(), band, nullptr, nullptr, nullptr, &local, &corner, nullptr, nullptr, nullptr,
+                        kRopSourceCopy) != 0;
+    if (ok) {
+        ok = EngEraseSurface(band, &area, 0) &&
+             EngTextOut(band, string, font, clip, nullptr, nullptr, &white, nullptr, nullptr, kMixCopyPen) &&
+             smear_into(mask.get(), band, rect, smear);
+        EngBitBlt(band, saved.get(), nullptr, nullptr, nullptr, &area, &zero, nullptr, nullptr, nullptr,
+                  kRopSourceCopy);
+    }
+    EngDeleteClip(clip);
+    return ok ? std::move(mask) : TempBitmap();
 }
 
 }  // namespace
@@ -95,7 +128,7 @@ int text_out(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, cons
     (smear.dx < 0 ? box.left : box.right) += smear.dx;
     (smear.dy < 0 ? box.top : box.bottom) += smear.dy;
     const EngRect rect = intersect_rects(box, surface_rect(target));
-    TempBitmap mask = empty_rect(rect) ? TempBitmap() : smeared_mask(string, font, rect, smear);
+    TempBitmap mask = empty_rect(rect) ? TempBitmap() : smeared_mask(target, string, font, rect, smear);
     if (!EngTextOut(target, string, font, clip, extra, opaque, fore, opaque_brush, brush_origin, mix)) return 0;
     if (!mask) return 1;
     const EngPoint zero{0, 0};

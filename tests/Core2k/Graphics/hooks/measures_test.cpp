@@ -480,6 +480,19 @@ TEST(StretchBlt, AlwaysHalftonesButMirrorsAsAsked) {
               0);
 }
 
+TEST(StretchBltRop, HalftonesToo) {
+    HookFixture fx(300, {0, 0}, {4, 2});
+    Bitmap src(2, 1);
+    src.set(0, 0, kRed);
+    src.set(1, 0, kBlue);
+    const EngRect from{0, 0, 2, 1};
+    const EngRect to{0, 0, 4, 2};
+    ASSERT_EQ(gd::stretch_blt_rop(fx.band(), src.so(), nullptr, nullptr, nullptr, nullptr, &to, &from, nullptr,
+                                  COLORONCOLOR, nullptr, 0xCCCC),
+              1);
+    EXPECT_EQ(fx.at(1, 0), 0x4000BFu);
+}
+
 // ---- smeared bold text ---------------------------------------------------------------
 
 struct SmearCase {
@@ -523,5 +536,43 @@ INSTANTIATE_TEST_SUITE_P(
                       SmearCase{"SingleByteBoldUnchanged", "DejaVu Sans", FO_SIM_BOLD, {0, 0}, 0},
                       SmearCase{"DoubleByteNotBoldUnchanged", "DejaVu Sans", FO_DBCS_FONT, {0, 0}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Without memory for the glyph bitmap the smear is drawn through the band itself, whose
+// pixels come back as they were. A font stretched 8 times along x smears one pixel at
+// 100 pixels an em, so the text's rectangle is small and far from the band's origin.
+TEST(Smear, WithoutTheGlyphBitmapUsesTheBandAndRestoresIt) {
+    const EngSize size{2700, 1200};
+    const std::uint32_t kGreen = 0x00FF00;
+    HookFixture engine_only(600, {0, 0}, size), fx(600, {0, 0}, size);
+    engine_only.band_bitmap().fill(kGreen);
+    fx.band_bitmap().fill(kGreen);
+    const EngXform wide{8, 0, 0, 1, 0, 0};
+    FONTOBJ* font = EngCreateFont("DejaVu Sans", 100, FO_SIM_BOLD | FO_DBCS_FONT, &wide);
+    ASSERT_NE(font, nullptr);
+    const std::uint16_t text[] = {'H'};
+    const EngPoint at{2000, 1100};
+    STROBJ* str = EngCreateString(font, text, 1, &at);
+    ASSERT_TRUE(EngTextOut(engine_only.band(), str, font, nullptr, nullptr, nullptr, engine_only.solid_brush(kBlack),
+                           nullptr, nullptr, kCopyPen));
+    EngSetBitmapByteLimit(300'000);  // the glyph bitmap from the origin needs about 360,000 bytes
+    const int drawn = gd::text_out(fx.band(), str, font, nullptr, nullptr, nullptr, fx.solid_brush(kBlack), nullptr,
+                                   nullptr, kCopyPen);
+    EngSetBitmapByteLimit(0);
+    EngDeleteString(str);
+    EngDeleteFont(font);
+    ASSERT_EQ(drawn, 1);
+    std::set<std::pair<int, int>> want;
+    for (const auto& [x, y] : black_pixels(engine_only, size)) {
+        want.insert({x, y});
+        want.insert({x + 1, y});
+    }
+    EXPECT_GT(want.size(), 1000u);
+    EXPECT_EQ(black_pixels(fx, size), want);
+    EXPECT_EQ(fx.band_bitmap().count(kGreen), size.cx * size.cy - static_cast<int>(want.size()));
+}
 
 }  // namespace
