@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cmdlib/preview/picture.h"
 #include "cmdlib/preview/script.h"
 
 namespace m3::cmd::preview {
@@ -19,6 +20,25 @@ std::optional<std::string> read_script(const char* path) {
     return text.str();
 }
 
+// Each dialog a scripted preview shows, as a picture: STEM-<n>-preview.png and
+// STEM-<n>-adjustment.png, n counting the pictures of the process.
+ShownObserver picture_writer(host::ModuleHandle image_library) {
+    const char* stem = std::getenv(kPreviewPicturesVariable);
+    if (stem == nullptr || *stem == '\0') {
+        return {};
+    }
+    return [stem = std::string(stem), image_library](Shown shown, const PreviewSession& session,
+                                                     const Adjustment* adjustment) {
+        static int count = 0;
+        const bool adjusting = shown == Shown::Adjustment && adjustment != nullptr;
+        const std::string file =
+            stem + "-" + std::to_string(++count) + (adjusting ? "-adjustment.png" : "-preview.png");
+        const Canvas picture = adjusting ? adjustment_dialog_picture(session, *adjustment, image_library)
+                                         : preview_dialog_picture(session, image_library);
+        (void)write_png(file, picture);  // a picture that cannot be written leaves the print alone
+    };
+}
+
 }  // namespace
 
 std::int32_t show_preview(CommandLibrary& library, const PaperInfo* paper, host::ModuleHandle own_module) {
@@ -32,7 +52,8 @@ std::int32_t show_preview(CommandLibrary& library, const PaperInfo* paper, host:
         if (!steps) {
             return kPreviewNotShown;
         }
-        return play_script(*steps, *session, load_model_choices(own_module), library);
+        return play_script(*steps, *session, load_model_choices(own_module), library,
+                           picture_writer(library.image_library()));
     }
     // The dialogs need the host's window system, which this build does not link.
     return kPreviewNotShown;

@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "cmdlib/preview/picture.h"
 #include "cmdlib/preview/script.h"
 #include "cmdlib/preview/show_preview.h"
 #include "host/paths.h"
@@ -75,7 +76,11 @@ host::Status prepare_preview(const JobOptions& options) {
         }
         std::error_code ec;
         const fs::path absolute = fs::absolute(*options.preview_script, ec);
-        ::setenv(m3::cmd::preview::kPreviewScriptVariable, (ec ? *options.preview_script : absolute).c_str(), 1);
+        const fs::path script = ec ? *options.preview_script : absolute;
+        ::setenv(m3::cmd::preview::kPreviewScriptVariable, script.c_str(), 1);
+        // Each dialog the script shows is left beside it as a picture.
+        const fs::path stem = script.parent_path() / script.stem();
+        ::setenv(m3::cmd::preview::kPreviewPicturesVariable, stem.c_str(), 1);
         return {};
     }
     const char* display = std::getenv("DISPLAY");

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "page_image.h"
+#include "picture_read.h"
 #include "stream_parser.h"
 #include "tool_run.h"
 
@@ -65,6 +66,37 @@ TEST_F(M3PrintPreview, AcceptedPreviewPrintsWhatItShowed) {
     const RunResult bright = print("bright.prn", {"--preview-script", script("bright", "adjust\nbrightness 80\nok\nok\n")});
     ASSERT_EQ(bright.status, 0) << bright.err;
     EXPECT_GT(mean_printed("bright.prn"), mean_printed("plain.prn") + 5);
+}
+
+// The pictures a scripted preview leaves beside its script, one for each dialog shown
+// and each change in it: the page is in them, and the adjusted picture is brighter.
+TEST_F(M3PrintPreview, ScriptedPreviewLeavesAPictureOfEachDialogShown) {
+    const RunResult r = print("pictured.prn", {"--preview-script", script("pictured", "adjust\nbrightness 80\nok\nok\n")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const char* expected[] = {"pictured-1-preview.png", "pictured-2-adjustment.png", "pictured-3-adjustment.png",
+                              "pictured-4-preview.png"};
+    for (const char* name : expected) {
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    }
+    auto first = picture::read_picture(dir / "pictured-1-preview.png");
+    auto last = picture::read_picture(dir / "pictured-4-preview.png");
+    auto adjusting = picture::read_picture(dir / "pictured-3-adjustment.png");
+    ASSERT_TRUE(first && last && adjusting) << first.message() << last.message() << adjusting.message();
+    EXPECT_EQ(first->width, 360);
+    EXPECT_EQ(first->height, 488);
+    EXPECT_EQ(adjusting->width, 660);
+    // Inside the paper of the preview control lies the page, not the dialog's face.
+    const auto luma = [](const picture::RgbImage& image, int x0, int y0, int x1, int y1) {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) sum += image.at(x, y)[0] + image.at(x, y)[1] + image.at(x, y)[2];
+        return sum / ((x1 - x0) * (y1 - y0) * 3.0);
+    };
+    const std::uint8_t* centre = first->at(180, 225);
+    EXPECT_FALSE(centre[0] == 0xD4 && centre[1] == 0xD0 && centre[2] == 0xC8) << "no page in the preview";
+    EXPECT_GT(luma(*last, 40, 40, 320, 400), luma(*first, 40, 40, 320, 400) + 5) << "the accepted brightness is not shown";
+    // In the adjustment dialog the adjusted picture (right) is brighter than the original (left).
+    EXPECT_GT(luma(*adjusting, 500, 40, 640, 240), luma(*adjusting, 327, 40, 467, 240) + 5);
 }
 
 TEST_F(M3PrintPreview, RunsThatCannotShowThePreviewStopAtOnce) {
