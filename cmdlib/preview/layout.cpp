@@ -23,7 +23,11 @@ PaperMeasures paper_measures(const PaperInfo& paper, bool frame, bool landscape)
 }
 
 std::optional<PreviewLayout> lay_out(Rect control, const PaperInfo& paper, const PageView& page) noexcept {
-    const PaperMeasures m = paper_measures(paper, page.frame, page.landscape);
+    // The record may come turned already for a landscape page; the page buffer (always
+    // portrait) tells which way its sheet lies.
+    const PaperPoint sheet = (page.frame ? paper.Bordered : paper.Borderless)[kPaperPhysicalSize];
+    const bool record_turned = (sheet.x > sheet.y) != (page.width > page.total_rows);
+    const PaperMeasures m = paper_measures(paper, page.frame, page.landscape != record_turned);
     const int room_w = control.width - 2 * kPaperInset;
     const int room_h = control.height - 2 * kPaperInset;
     if (m.sheet.x <= 0 || m.sheet.y <= 0 || room_w <= 0 || room_h <= 0 || page.width <= 0 || page.total_rows <= 0) {

@@ -27,6 +27,7 @@ struct PaperMeasures {
 };
 PaperMeasures paper_measures(const PaperInfo& paper, bool frame, bool landscape) noexcept;
 
+// A record whose sheet lies across the (portrait) page buffer is taken as already turned.
 // Nullopt when the paper record has no size or the control is too small for a picture.
 std::optional<PreviewLayout> lay_out(Rect control, const PaperInfo& paper, const PageView& page) noexcept;
 

@@ -45,6 +45,19 @@ TEST(LayoutTest, LandscapePaperLiesAcross) {
     EXPECT_GT(l->image.width, l->image.height);
 }
 
+// The graphics driver may hand a landscape page's record turned already: the sheet lies
+// across either way, never turned back upright.
+TEST(LayoutTest, ARecordTurnedAlreadyIsNotTurnedBack) {
+    m3::PaperInfo turned = paper();
+    for (m3::PaperPoint& p : turned.Bordered) std::swap(p.x, p.y);
+    const auto plain = lay_out({0, 0, 316, 316}, paper(), page(800, 1200, true, true));
+    const auto again = lay_out({0, 0, 316, 316}, turned, page(800, 1200, true, true));
+    ASSERT_TRUE(plain && again);
+    EXPECT_EQ(again->paper, plain->paper);
+    EXPECT_EQ(again->printable, plain->printable);
+    EXPECT_GT(again->paper.width, again->paper.height);
+}
+
 TEST(LayoutTest, ImageSidesRoundUpToFourAroundTheRegion) {
     PageView v = page(800, 1200, false, true);
     v.region = {100, 200, 590, 790};  // 118 x 158 on screen

@@ -99,6 +99,22 @@ TEST_F(M3PrintPreview, ScriptedPreviewLeavesAPictureOfEachDialogShown) {
     EXPECT_GT(luma(*adjusting, 500, 40, 640, 240), luma(*adjusting, 327, 40, 467, 240) + 5);
 }
 
+// A landscape page lies across in its preview: above and below it the control's face.
+TEST_F(M3PrintPreview, LandscapePageLiesAcrossInThePreview) {
+    const auto face = [](const std::uint8_t* p) { return p[0] == 0xD4 && p[1] == 0xD0 && p[2] == 0xC8; };
+    for (const char* orientation : {"portrait", "landscape"}) {
+        const std::string stem = std::string("turned-") + orientation;
+        const RunResult r = print(stem + ".prn", {"--orientation", orientation, "--preview-script", script(stem, "ok\n")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto shown = picture::read_picture(dir / (stem + "-1-preview.png"));
+        ASSERT_TRUE(shown) << shown.message();
+        const bool landscape = std::string(orientation) == "landscape";
+        EXPECT_EQ(face(shown->at(180, 40)), landscape) << orientation;
+        EXPECT_FALSE(face(shown->at(180, 225))) << orientation;
+        EXPECT_FALSE(face(shown->at(30, 225))) << orientation;
+    }
+}
+
 TEST_F(M3PrintPreview, RunsThatCannotShowThePreviewStopAtOnce) {
     struct Case {
         const char* name;
