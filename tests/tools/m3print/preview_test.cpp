@@ -111,7 +111,7 @@ TEST_F(M3PrintPreview, LandscapePageLiesAcrossInThePreview) {
         const bool landscape = std::string(orientation) == "landscape";
         EXPECT_EQ(face(shown->at(180, 40)), landscape) << orientation;
         EXPECT_FALSE(face(shown->at(180, 225))) << orientation;
-        EXPECT_FALSE(face(shown->at(30, 225))) << orientation;
+        EXPECT_FALSE(face(shown->at(60, 225))) << orientation;
     }
 }
 
