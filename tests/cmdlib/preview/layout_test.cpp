@@ -49,7 +49,7 @@ TEST(LayoutTest, LandscapePaperLiesAcross) {
 // across either way, never turned back upright.
 TEST(LayoutTest, ARecordTurnedAlreadyIsNotTurnedBack) {
     m3::PaperInfo turned = paper();
-    for (m3::PaperPoint& p : turned.Bordered) std::swap(p.x, p.y);
+    for (m3::PaperPoint& p : turned.Bordered) p = {p.y, p.x};
     const auto plain = lay_out({0, 0, 316, 316}, paper(), page(800, 1200, true, true));
     const auto again = lay_out({0, 0, 316, 316}, turned, page(800, 1200, true, true));
     ASSERT_TRUE(plain && again);
