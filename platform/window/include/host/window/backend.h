@@ -31,6 +31,7 @@
 // loop still waits for input, the active window gets WM_CLOSE, so a headless run never
 // hangs; script_finished() tells the caller that happened.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,10 @@ HOST_WINDOW_API void clear_input_script() noexcept;
 HOST_WINDOW_API std::string script_error();
 HOST_WINDOW_API bool script_finished() noexcept;
 HOST_WINDOW_API std::vector<std::filesystem::path> script_snapshots();
+
+// For tests: called whenever a thread's loop has nothing to do (a modal dialog's loop
+// included); answering true means it acted (posted or sent something). Empty: none.
+HOST_WINDOW_API void set_idle_hook(std::function<bool()> hook);
 
 // For programs: takes "--script FILE" out of argv (argc updated) and loads it, so that
 // every program can be driven headless the same way. Returns false with a message in
