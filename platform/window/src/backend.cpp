@@ -53,7 +53,7 @@ std::recursive_mutex g_script_mutex;
 Script g_script;
 
 const std::vector<std::pair<std::string, std::size_t>> kVerbs = {
-    {"click", 1}, {"click-at", 2}, {"double-click", 1}, {"type", 1}, {"pick", 2}, {"drag", 2},
+    {"click", 1}, {"move", 1}, {"click-at", 2}, {"double-click", 1}, {"type", 1}, {"pick", 2}, {"drag", 2},
     {"key", 1},   {"check", 1},    {"snapshot", 1},     {"wait", 1}, {"expect-text", 1}, {"close", 0},
 };
 
@@ -104,8 +104,8 @@ host::Status parse_script(std::string_view text, std::vector<Command>& out) {
         }
         long long v;
         auto id_ok = [&](const std::string& s) { return s == "window" || parse_int(s, v); };
-        if (c.verb == "click" || c.verb == "double-click" || c.verb == "type" || c.verb == "pick" || c.verb == "drag" ||
-            c.verb == "check" || c.verb == "expect-text") {
+        if (c.verb == "click" || c.verb == "move" || c.verb == "double-click" || c.verb == "type" || c.verb == "pick" ||
+            c.verb == "drag" || c.verb == "check" || c.verb == "expect-text") {
             if (!id_ok(c.args[0])) return fail("bad control id \"" + c.args[0] + "\"");
         }
         if ((c.verb == "pick" || c.verb == "drag") && !parse_int(c.args[1], v)) return fail("bad number \"" + c.args[1] + "\"");
@@ -161,7 +161,7 @@ bool run_command(const Command& c) {
         return false;
     }
     HWND control = nullptr;
-    bool needs_control = c.verb == "click" || c.verb == "double-click" || c.verb == "type" || c.verb == "pick" ||
+    bool needs_control = c.verb == "click" || c.verb == "move" || c.verb == "double-click" || c.verb == "type" || c.verb == "pick" ||
                          c.verb == "drag" || c.verb == "check" || c.verb == "expect-text";
     if (needs_control) {
         if (c.args[0] == "window") {
@@ -183,6 +183,8 @@ bool run_command(const Command& c) {
     long long a = 0, b = 0;
     if (c.verb == "click" || c.verb == "check" || c.verb == "double-click") {
         click(top, centre_in_root(control), c.verb == "double-click");
+    } else if (c.verb == "move") {
+        inject_mouse(top, centre_in_root(control), WM_MOUSEMOVE);
     } else if (c.verb == "click-at") {
         parse_int(c.args[0], a);
         parse_int(c.args[1], b);
@@ -254,8 +256,9 @@ bool run_command(const Command& c) {
     return true;
 }
 
-// One step of the script when the thread is idle; true when it did something.
-bool script_step() {
+// One step of the script when the thread is idle; true when it did something. Only a
+// loop that would wait (not a peek) gets its window closed after the script.
+bool script_step(bool loop_waits) {
     Command command;
     {
         std::lock_guard lock(g_script_mutex);
@@ -266,6 +269,7 @@ bool script_step() {
             command = g_script.commands[g_script.next++];
         } else {
             // Exhausted or stopped: close what still waits for input, once per window.
+            if (!loop_waits) return false;
             HWND top = get_active_window();
             if (!top || top == g_script.closed) return false;
             g_script.closed = top;
@@ -310,8 +314,9 @@ void inject_mouse(HWND top, POINT point, UINT msg) {
     post_message(target, msg, keys, make_lparam(p.x, p.y));
 }
 
+void note_key(UINT vk, bool down) { g_keys[vk & 0xFF] = down ? static_cast<short>(0x8000) : 0; }
+
 void inject_key(UINT vk, bool down) {
-    g_keys[vk & 0xFF] = down ? static_cast<short>(0x8000) : 0;
     HWND target = get_focus();
     if (!target) target = get_active_window();
     if (!target) return;
@@ -324,7 +329,7 @@ void inject_char(char16_t ch) {
     if (target) post_message(target, WM_CHAR, ch, 1);
 }
 
-bool backend_idle(bool) {
+bool backend_idle(bool loop_waits) {
     bool did = false;
     if (g_desktop && std::this_thread::get_id() == g_desktop_thread) {
         g_desktop->present();
@@ -335,7 +340,7 @@ bool backend_idle(bool) {
         auto hook = g_idle_hook;
         if (hook()) return true;
     }
-    return script_step();
+    return script_step(loop_waits);
 }
 
 void backend_window_changed(HWND top) {

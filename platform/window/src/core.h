@@ -111,7 +111,7 @@ void ensure_builtin_classes();
 
 // The display back end's share of a thread's idle time: pump input, run a script step.
 // Returns true when it produced something (the loop should look again).
-bool backend_idle(bool may_block_ms);
+bool backend_idle(bool loop_waits);
 // Called when a top-level window changes (shown, hidden, moved, destroyed, painted).
 void backend_window_changed(HWND top);
 

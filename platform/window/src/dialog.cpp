@@ -55,16 +55,21 @@ LRESULT dialog_class_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return def_dlg_proc(hwnd, msg, wp, lp);
 }
 
+// Visibility and enabling as the dialog sees them: the control's own state, so that a
+// dialog still hidden while it is made (or a hidden page) has its order all the same.
+bool own_visible(HWND h) { return (get_window_long_ptr(h, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool own_enabled(HWND h) { return !(get_window_long_ptr(h, GWL_STYLE) & WS_DISABLED); }
+
 bool is_tab_candidate(HWND h) {
     LONG_PTR style = get_window_long_ptr(h, GWL_STYLE);
-    return (style & WS_TABSTOP) && is_window_visible(h) && is_window_enabled(h);
+    return (style & WS_TABSTOP) && own_visible(h) && own_enabled(h);
 }
 
 // Every control of the dialog in tab order; nested WS_EX_CONTROLPARENT windows (pages,
 // child dialogs) contribute their own controls.
 void collect_controls(HWND parent, std::vector<HWND>& out) {
     for (HWND c = get_window(parent, GW_CHILD); c; c = get_window(c, GW_HWNDNEXT)) {
-        if (!is_window_visible(c)) continue;
+        if (!own_visible(c)) continue;
         if (get_window_long_ptr(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
             collect_controls(c, out);
         else
@@ -411,8 +416,7 @@ HWND get_next_dlg_group_item(HWND dialog, HWND control, BOOL previous) noexcept 
     for (std::size_t step = 1; step < n; ++step) {
         std::size_t i = previous ? (at + n - step) % n : (at + step) % n;
         HWND h = group[i];
-        if (is_window_visible(h) && is_window_enabled(h) &&
-            !(send_message(h, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+        if (own_visible(h) && own_enabled(h) && !(send_message(h, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
             return h;
     }
     return control;

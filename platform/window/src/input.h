@@ -12,6 +12,8 @@ namespace host::win::detail {
 void inject_mouse(HWND top, POINT point, UINT msg);
 void inject_key(UINT virtual_key, bool down);
 void inject_char(char16_t ch);
+// The key state follows the key messages as the thread takes them from its queue.
+void note_key(UINT virtual_key, bool down);
 
 // The desktop back end (backend_sdl.cpp); absent when built without SDL2.
 struct Desktop {

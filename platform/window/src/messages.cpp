@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core.h"
+#include "input.h"
 #include "host/last_error.h"
 #include "host/window/controls.h"
 #include "host/window/dialog.h"
@@ -122,7 +123,11 @@ Found find_message(MSG* msg, HWND filter, UINT min, UINT max, UINT remove, bool 
             for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
                 if (!matches_filter(*it, filter, min, max)) continue;
                 *msg = *it;
-                if (remove & PM_REMOVE) q.posted.erase(it);
+                if (remove & PM_REMOVE) {
+                    q.posted.erase(it);
+                    if (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)
+                        note_key(static_cast<UINT>(msg->wParam), msg->message == WM_KEYDOWN);
+                }
                 return Found::message;
             }
             if (q.quit) {
@@ -141,7 +146,7 @@ Found find_message(MSG* msg, HWND filter, UINT min, UINT max, UINT remove, bool 
         bool timer_wanted = (min == 0 && max == 0) || (WM_TIMER >= min && WM_TIMER <= max);
         if (timer_wanted && take_due_timer(q, filter, msg)) return Found::message;
         // Nothing queued: the display back end may bring input (or a script step).
-        if (backend_idle(false)) continue;
+        if (backend_idle(wait)) continue;
         if (!wait) return Found::nothing;
         std::uint64_t next = ms_to_next_timer(q);
         std::unique_lock lock(q.mutex);

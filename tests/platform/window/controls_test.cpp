@@ -19,7 +19,7 @@ HWND make_child(HWND parent, const char16_t* cls, DWORD style, int id, RECT r, D
 
 int g_refuse_delta = 0;
 LRESULT updown_parent(HWND h, UINT m, WPARAM w, LPARAM l) {
-    log().push_back({h, m, w, l});
+    record(h, m, w, l);
     if (m == WM_NOTIFY && reinterpret_cast<NMHDR*>(l)->code == UDN_DELTAPOS) return g_refuse_delta;
     return def_window_proc(h, m, w, l);
 }
@@ -223,10 +223,14 @@ TEST_F(ControlsTest, ATooltipKeepsLongTextWholeAndShowsAfterTheDelay) {
     query.lpszText = back.data();
     EXPECT_EQ(send_message(tip, TTM_GETTEXTW, 0, reinterpret_cast<LPARAM>(&query)), 200);
     EXPECT_EQ(std::u16string(back.c_str()), text);
-    // The button still works: the tooltip's subclass chains to its procedure.
+    // Resting on the button shows the tip; a press hides it, and the button still works:
+    // the tooltip's subclass chains to the button's procedure.
     send_message(tip, TTM_SETDELAYTIME, 0, 20);
-    ASSERT_TRUE(set_input_script("click 5\nwait 100\n"));
+    ASSERT_TRUE(set_input_script("move 5\nwait 100\n"));
     EXPECT_TRUE(pump_until([&] { return is_window_visible(tip); }));
+    ASSERT_TRUE(set_input_script("click 5\n"));
+    EXPECT_TRUE(pump_until([&] { return !is_window_visible(tip) && script_finished(); }));
+    pump_pending();
     EXPECT_EQ(messages_of(top, {WM_COMMAND}).size(), 1u);
 }
 
@@ -270,12 +274,12 @@ TEST_F(ControlsTest, AListViewInReportViewKeepsColumnsRowsAndSelection) {
     EXPECT_EQ(send_message(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
     int changed = 0;
     for (const Logged& l : log())
-        if (l.hwnd == top && l.msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(l.lp)->code == LVN_ITEMCHANGED) ++changed;
+        if (l.hwnd == top && l.msg == WM_NOTIFY && l.notify.code == LVN_ITEMCHANGED) ++changed;
     EXPECT_EQ(changed, 3);  // row 2 selected; then row 2 cleared and row 1 selected
 }
 
 LRESULT tab_parent(HWND h, UINT m, WPARAM w, LPARAM l) {
-    log().push_back({h, m, w, l});
+    record(h, m, w, l);
     if (m == WM_NOTIFY && reinterpret_cast<NMHDR*>(l)->code == TCN_SELCHANGING)
         return send_message(reinterpret_cast<NMHDR*>(l)->hwndFrom, TCM_GETCURSEL, 0, 0) == 1;  // page 1 cannot be left
     return def_window_proc(h, m, w, l);

@@ -35,17 +35,23 @@ const DialogTemplate kDialog{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
 // A dialog procedure that logs, answers 36 to measure requests, draws owner-drawn items
 // as the caller would, and fills its lists at WM_INITDIALOG.
 std::vector<std::pair<int, int>> g_scrolls;  // (code, position) of the slider's WM_HSCROLL
+std::vector<MEASUREITEMSTRUCT> g_measured;
+std::vector<DRAWITEMSTRUCT> g_drawn;
 
 INT_PTR test_proc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    log().push_back({d, m, w, l});
+    record(d, m, w, l);
     switch (m) {
         case WM_HSCROLL:
             if (get_dlg_ctrl_id(reinterpret_cast<HWND>(l)) == kSlider)
                 g_scrolls.push_back({loword(w), static_cast<int>(send_message(reinterpret_cast<HWND>(l), TBM_GETPOS, 0, 0))});
             return 1;
-        case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 36; return 1;
+        case WM_MEASUREITEM:
+            g_measured.push_back(*reinterpret_cast<MEASUREITEMSTRUCT*>(l));
+            reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 36;
+            return 1;
         case WM_DRAWITEM: {
             auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+            g_drawn.push_back(*dis);
             fill_rect(dis->hDC, dis->rcItem, (dis->itemState & ODS_SELECTED) ? rgb(0, 0, 255) : rgb(255, 255, 255));
             return 1;
         }
@@ -80,14 +86,14 @@ INT_PTR run_with_script(const std::string& script) {
 }
 
 TEST_F(DialogTest, CreationSendsMeasureBeforeInitDialogAndFocusesTheFirstTabStop) {
+    g_measured.clear();
     HWND dialog = create_dialog_indirect_param(kDialog, nullptr, test_proc, 99);
     ASSERT_NE(dialog, nullptr);
     auto seen = messages_of(dialog, {WM_SETFONT, WM_MEASUREITEM, WM_INITDIALOG});
     EXPECT_EQ(seen, (std::vector<UINT>{WM_SETFONT, WM_MEASUREITEM, WM_MEASUREITEM, WM_INITDIALOG}));
     // The selection field is measured first (item -1), then the list's items.
     std::vector<UINT> items;
-    for (const Logged& l : log())
-        if (l.msg == WM_MEASUREITEM) items.push_back(reinterpret_cast<MEASUREITEMSTRUCT*>(l.lp)->itemID);
+    for (const MEASUREITEMSTRUCT& m : g_measured) items.push_back(m.itemID);
     EXPECT_EQ(items, (std::vector<UINT>{0xFFFFFFFFu, 0u}));
     for (const Logged& l : log())
         if (l.msg == WM_INITDIALOG) {
@@ -193,12 +199,12 @@ TEST_F(DialogTest, OwnerDrawnComboDrawsItsFieldAndItems) {
     HWND dialog = create_dialog_indirect_param(kDialog, nullptr, test_proc, 0);
     show_window(dialog, SW_SHOW);
     send_dlg_item_message(dialog, kOwnerCombo, CB_SETCURSEL, 1, 0);
-    log().clear();
+    g_drawn.clear();
     update_window(dialog);
     bool field_drawn = false;
-    for (const Logged& l : log())
-        if (l.msg == WM_DRAWITEM) {
-            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l.lp);
+    for (const DRAWITEMSTRUCT& d : g_drawn) {
+        {
+            const DRAWITEMSTRUCT* dis = &d;
             EXPECT_EQ(dis->CtlType, ODT_COMBOBOX);
             if (dis->CtlID == kOwnerCombo && (dis->itemState & ODS_COMBOBOXEDIT)) {
                 field_drawn = true;
@@ -206,20 +212,22 @@ TEST_F(DialogTest, OwnerDrawnComboDrawsItsFieldAndItems) {
                 EXPECT_EQ(dis->rcItem.height(), 36);
             }
         }
+    }
     EXPECT_TRUE(field_drawn);
     // Opening the list draws each item at 36 pixels a row.
-    log().clear();
+    g_drawn.clear();
     send_dlg_item_message(dialog, kOwnerCombo, CB_SHOWDROPDOWN, 1, 0);
     update_window(dialog);
     std::vector<UINT> items;
-    for (const Logged& l : log())
-        if (l.msg == WM_DRAWITEM) {
-            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l.lp);
+    for (const DRAWITEMSTRUCT& d : g_drawn) {
+        {
+            const DRAWITEMSTRUCT* dis = &d;
             if (!(dis->itemState & ODS_COMBOBOXEDIT)) {
                 items.push_back(dis->itemID);
                 EXPECT_EQ(dis->rcItem.height(), 36);
             }
         }
+    }
     EXPECT_EQ(items, (std::vector<UINT>{0, 1, 2}));
     destroy_window(dialog);
 }

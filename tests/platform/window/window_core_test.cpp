@@ -279,7 +279,9 @@ TEST_F(CoreTest, CaptureKeepsTheMouseAfterItLeaves) {
     auto seen = messages_of(child, {WM_LBUTTONDOWN, WM_LBUTTONUP});
     EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
     for (const Logged& l : log()) {
-        if (l.hwnd == child && l.msg == WM_LBUTTONDOWN) EXPECT_EQ(x_of(l.lp), 150);
+        if (l.hwnd == child && l.msg == WM_LBUTTONDOWN) {
+            EXPECT_EQ(x_of(l.lp), 150);
+        }
     }
     release_capture();
     EXPECT_EQ(get_capture(), nullptr);

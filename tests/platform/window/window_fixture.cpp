@@ -10,6 +10,12 @@ std::vector<Logged>& log() {
     return entries;
 }
 
+void record(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Logged l{hwnd, msg, wp, lp, {}};
+    if (msg == WM_NOTIFY && lp) l.notify = *reinterpret_cast<const NMHDR*>(lp);
+    log().push_back(l);
+}
+
 std::vector<UINT> messages_of(HWND hwnd, const std::vector<UINT>& only) {
     std::vector<UINT> out;
     for (const Logged& l : log())
@@ -26,8 +32,7 @@ std::vector<std::string> commands_seen(HWND dialog) {
         if (l.hwnd != dialog) continue;
         if (l.msg == WM_COMMAND) out.push_back(std::to_string(loword(l.wp)) + ":" + std::to_string(hiword(l.wp)));
         if (l.msg == WM_NOTIFY) {
-            auto* hdr = reinterpret_cast<const NMHDR*>(l.lp);
-            out.push_back(std::to_string(hdr->idFrom) + ":" + std::to_string(static_cast<int>(hdr->code)));
+            out.push_back(std::to_string(l.notify.idFrom) + ":" + std::to_string(static_cast<int>(l.notify.code)));
         }
     }
     return out;
@@ -35,7 +40,7 @@ std::vector<std::string> commands_seen(HWND dialog) {
 
 namespace {
 LRESULT recording_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    log().push_back({h, m, w, l});
+    record(h, m, w, l);
     return def_window_proc(h, m, w, l);
 }
 }  // namespace
@@ -52,7 +57,7 @@ const char16_t* recording_class() {
 }
 
 INT_PTR CALLBACK_record(HWND h, UINT m, WPARAM w, LPARAM l) {
-    log().push_back({h, m, w, l});
+    record(h, m, w, l);
     if (m == WM_INITDIALOG) return 1;
     if (m == WM_COMMAND && (loword(w) == IDOK || loword(w) == IDCANCEL)) {
         end_dialog(h, loword(w));

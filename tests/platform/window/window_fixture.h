@@ -19,7 +19,10 @@ struct Logged {
     UINT msg;
     WPARAM wp;
     LPARAM lp;
+    NMHDR notify{};  // WM_NOTIFY's header, copied when it arrived
 };
+// Adds a message to the log (procedures of the tests call it first).
+void record(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // What the recording procedures saw, in order; tests clear it and read it.
 std::vector<Logged>& log();

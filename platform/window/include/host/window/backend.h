@@ -12,6 +12,7 @@
 // Commands act on the active top-level window when the thread's queue is idle, in a
 // message loop (a modal dialog's included):
 //   click ID                   left press and release at the control's centre
+//   move ID                    the pointer moves onto the control's centre (tooltips)
 //   click-at X Y               the same at a point of the window's client area
 //   double-click ID
 //   type ID TEXT...            focus the control, then one WM_CHAR per character of TEXT
