@@ -4,8 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "cmdlib/preview/dialogs.h"
 #include "cmdlib/preview/picture.h"
 #include "cmdlib/preview/script.h"
+#include "host/window/backend.h"
 
 namespace m3::cmd::preview {
 namespace {
@@ -55,7 +57,10 @@ std::int32_t show_preview(CommandLibrary& library, const PaperInfo* paper, host:
         return play_script(*steps, *session, load_model_choices(own_module), library,
                            picture_writer(library.image_library()));
     }
-    // The dialogs need the host's window system, which this build does not link.
+    // The dialogs are for a person: on the desktop. Headless, nobody could answer them.
+    if (host::win::current_backend() == host::win::Backend::desktop) {
+        return show_preview_dialogs(library, paper, own_module);
+    }
     return kPreviewNotShown;
 }
 

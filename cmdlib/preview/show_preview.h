@@ -13,9 +13,10 @@ namespace m3::cmd::preview {
 // then played from it instead of being shown, for tests and for runs without a person.
 inline constexpr const char* kPreviewScriptVariable = "M3_PREVIEW_SCRIPT";
 
-// 1 accepted (the page's settings are the adjusted ones), 2 the job was cancelled, -1 the
-// preview could not be shown (no page or paper, no window system, a script that cannot
-// be read): the page then prints as it is.
+// On the desktop back end of the window system the two dialogs are shown. 1 accepted (the
+// page's settings are the adjusted ones), 2 the job was cancelled, -1 the preview could
+// not be shown (no page or paper, no desktop, a script that cannot be read): the page
+// then prints as it is.
 std::int32_t show_preview(CommandLibrary& library, const PaperInfo* paper, host::ModuleHandle own_module);
 
 }  // namespace m3::cmd::preview

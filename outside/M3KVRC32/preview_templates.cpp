@@ -7,7 +7,8 @@ namespace {
 using namespace host::win;
 
 constexpr DWORD kOwnerDrawnList = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP | WS_VSCROLL;
-constexpr DWORD kSlider = TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP;
+constexpr DWORD kSlider = TBS_HORZ | TBS_NOTICKS | WS_TABSTOP;  // 256 ticks would be a bar
+constexpr DWORD kLevelSlider = TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP;
 
 constexpr DialogItemTemplate kPreviewItems[] = {
     // class          text            id       style                                   x    y    cx   cy
@@ -34,7 +35,7 @@ constexpr DialogItemTemplate kAdjustItems[] = {
     {TRACKBAR_CLASS,  u"",            3003,    kSlider,                                98,  164, 160, 28},
     {WC_STATIC,       u"",            3016,    SS_RIGHT,                               262, 170, 38,  18},
     {WC_STATIC,       u"Sharpness",   3017,    SS_LEFT,                                10,  204, 88,  18},
-    {TRACKBAR_CLASS,  u"",            3004,    kSlider,                                98,  198, 160, 28},
+    {TRACKBAR_CLASS,  u"",            3004,    kLevelSlider,                                98,  198, 160, 28},
     {WC_STATIC,       u"",            3018,    SS_RIGHT,                               262, 204, 38,  18},
     {WC_STATIC,       u"Colour balance:", 3021, SS_LEFT,                               10,  236, 200, 18},
     {WC_STATIC,       u"",            3022,    SS_OWNERDRAW | SS_NOTIFY | WS_TABSTOP,  10,  256, 200, 140},

@@ -14,6 +14,7 @@
 #include "cmdlib/preview/script.h"
 #include "cmdlib/preview/show_preview.h"
 #include "host/paths.h"
+#include "host/window/backend.h"
 #include "job_options.h"
 #include "model_settings.h"
 #include "output_target.h"
@@ -88,8 +89,10 @@ host::Status prepare_preview(const JobOptions& options) {
         return host::Error{"--preview shows the preview on a desktop, and there is none (DISPLAY is not set); "
                            "--preview-script FILE plays the preview without one"};
     }
-    return host::Error{"--preview: this build cannot open the preview window on the desktop yet; "
-                       "--preview-script FILE plays the preview without one"};
+    if (auto started = host::win::start_display(host::win::Backend::desktop); !started) {
+        return host::Error{"--preview: " + started.message()};
+    }
+    return {};
 }
 
 }  // namespace
