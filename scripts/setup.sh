@@ -11,6 +11,7 @@ packages=(
   libtiff-tools liblcms2-dev libexif-dev libpixman-1-dev imagemagick
   libcli11-dev
   libpappl-dev cups-ipp-utils chromium
+  libsdl2-dev xvfb xauth xdotool
 )
 
 missing=()
