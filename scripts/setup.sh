@@ -7,11 +7,12 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
-  libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev
+  libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libuemf-dev
   libtiff-tools liblcms2-dev libexif-dev libpixman-1-dev imagemagick
   libcli11-dev
   libpappl-dev cups-ipp-utils chromium
-  zlib1g-dev libsdl2-dev xvfb xdotool
+  libsdl2-dev xvfb xauth xdotool
+  zlib1g-dev
 )
 
 missing=()

@@ -404,6 +404,8 @@ host::Result<WindowPixels> capture_window(HWND hwnd) {
     out.width = w->surface_width;
     out.height = w->surface_height;
     out.pixels = w->surface;
+    // Pixels drawn through the drawing layer carry an alpha byte; the colour is what counts.
+    for (auto& p : out.pixels) p &= 0xFFFFFFu;
     return out;
 }
 

@@ -84,6 +84,14 @@ public:
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                         if (HWND h = hwnd_of(e.window.windowID)) post_message(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+                        // The desktop placed the window: keep its screen position true.
+                        if (HWND h = hwnd_of(e.window.windowID)) {
+                            std::lock_guard lock(state_mutex());
+                            if (Window* w = find_window_object(h))
+                                w->rect = {e.window.data1, e.window.data2, e.window.data1 + w->rect.width(),
+                                           e.window.data2 + w->rect.height()};
+                        }
                     } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                         force_present_ = true;
                     }

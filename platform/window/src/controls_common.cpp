@@ -352,8 +352,8 @@ LRESULT trackbar_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 default: return 0;
             }
             track_set(h, *s, next);
-            track_notify(h, code, s->pos);
             s->key_moved = true;
+            track_notify(h, code, s->pos);  // last: the parent may destroy the control
             return 0;
         }
         case WM_KEYUP:

@@ -1,6 +1,8 @@
 // Update regions, device contexts on a window's pixels, and the drawing calls.
 #include "host/window/paint.h"
 
+#include "host/window/draw_bridge.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -28,6 +30,9 @@ struct Dc {
     int font_height = kDefaultTextHeight;
     bool bold = false;
     bool painting = false;
+    // The drawing layer's context on the same pixels, made on first use.
+    std::unique_ptr<host::draw::PixelTarget> draw_target;
+    std::unique_ptr<host::draw::DeviceContext> draw_context;
 };
 
 HandleTable<Dc>& dcs() {
@@ -243,6 +248,23 @@ int release_dc(HWND hwnd, HDC hdc) noexcept {
     }
     mark_dirty(hwnd);
     return 1;
+}
+
+host::draw::DeviceContext* device_context(HDC hdc) noexcept {
+    try {
+        Dc* dc;
+        Canvas c;
+        if (!canvas_of(hdc, &dc, &c)) return nullptr;
+        if (!dc->draw_context) {
+            dc->draw_target = std::make_unique<host::draw::PixelTarget>(host::draw::PixelView(c.pixels, c.width, c.height, c.width));
+            host::draw::Region bounds(host::draw::Rect{c.clip.left, c.clip.top, c.clip.right, c.clip.bottom});
+            dc->draw_context = std::make_unique<host::draw::DeviceContext>(*dc->draw_target, host::draw::Point{c.origin.x, c.origin.y}, bounds);
+        }
+        return dc->draw_context.get();
+    } catch (...) {
+        set_last_error(kErrorNotEnoughMemory);
+        return nullptr;
+    }
 }
 
 BOOL pixel_target(HDC hdc, PixelTarget* out) noexcept {

@@ -101,6 +101,37 @@ TEST_F(RenderTest, ADisabledControlsTextIsGrey) {
     EXPECT_EQ(text_pixels_darkest(check_off, text_part, face), grey);
 }
 
+TEST_F(RenderTest, IconsShowTheBackgroundWhereTheyAreTransparent) {
+    // A 32 x 32 icon: a red square in the middle, transparent around it.
+    std::vector<std::uint32_t> argb(32 * 32, 0x00000000u);
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x) argb[y * 32 + x] = 0xFFFF0000u;
+    HICON icon = create_icon(32, 32, argb);
+    ASSERT_NE(icon, nullptr);
+    HWND top = make_top(120, 60);
+    HWND picture = create_window(0, WC_STATIC, u"", WS_CHILD | WS_VISIBLE | SS_ICON, 10, 10, 32, 32, top, 1, nullptr, nullptr);
+    send_message(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    Captured c = capture(top, picture);
+    EXPECT_EQ(c.pixels.at(c.at.left + 2, c.at.top + 2), px(get_sys_color(COLOR_BTNFACE)));
+    EXPECT_EQ(c.pixels.at(c.at.left + 16, c.at.top + 16), 0xFF0000u);
+    // An image list keeps the icon at its own size: 16 x 16, the square now 8 x 8.
+    HIMAGELIST list = image_list_create(16, 16, ILC_COLOR32, 1, 1);
+    EXPECT_EQ(image_list_add_icon(list, icon), 0);
+    EXPECT_EQ(image_list_add_icon(list, nullptr), -1);
+    HDC hdc = get_dc(top);
+    fill_rect(hdc, {60, 10, 76, 26}, rgb(255, 255, 255));
+    EXPECT_TRUE(image_list_draw(list, 0, hdc, 60, 10, ILD_TRANSPARENT));
+    EXPECT_FALSE(image_list_draw(list, 1, hdc, 60, 10, ILD_TRANSPARENT));
+    release_dc(top, hdc);
+    auto p = capture_window(top);
+    EXPECT_EQ(p->at(61, 11), 0xFFFFFFu);
+    EXPECT_EQ(p->at(68, 18), 0xFF0000u);
+    EXPECT_EQ(p->at(73, 23), 0xFFFFFFu);
+    image_list_destroy(list);
+    destroy_icon(icon);
+    EXPECT_FALSE(destroy_icon(icon));  // a stale icon handle is refused
+}
+
 TEST_F(RenderTest, AWindowRendersToAPngWithItsCaption) {
     HWND top = make_top(120, 60);
     auto file = std::filesystem::temp_directory_path() / ("window-" + std::to_string(::getpid()) + ".png");

@@ -251,6 +251,36 @@ TEST_F(CoreTest, APaintDrawsOnlyInsideTheUpdateRegion) {
     EXPECT_EQ(pixels->at(25, 25), 0xFFFFFFu);
 }
 
+TEST_F(CoreTest, TheDrawingLayerPaintsAtTheWindowsOriginInsideTheUpdateRegion) {
+    HWND top = make_top(120, 100);
+    WNDCLASS wc;
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m != WM_PAINT) return def_window_proc(h, m, w, l);
+        PAINTSTRUCT ps;
+        HDC hdc = begin_paint(h, &ps);
+        host::draw::DeviceContext* dc = device_context(hdc);
+        if (dc) dc->fill_rect({0, 0, 50, 50}, host::draw::Rgb{0, 0, 255});
+        end_paint(h, &ps);
+        return 0;
+    };
+    wc.lpszClassName = u"DrawLayerPainter";
+    register_class(wc);
+    HWND child = create_window(0, u"DrawLayerPainter", u"", WS_CHILD | WS_VISIBLE, 40, 30, 50, 50, top, 1, nullptr, nullptr);
+    pump_pending();
+    HDC hdc = get_dc(top);
+    fill_rect(hdc, {0, 0, 120, 100}, rgb(255, 255, 255));
+    release_dc(top, hdc);
+    RECT part{0, 0, 20, 20};
+    invalidate_rect(child, &part, 0);
+    pump_pending();
+    auto pixels = capture_window(top);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->at(45, 35), 0x0000FFu);  // the child's (5, 5)
+    EXPECT_EQ(pixels->at(65, 55), 0xFFFFFFu);  // its (25, 25): outside the update region
+    EXPECT_EQ(pixels->at(35, 35), 0xFFFFFFu);  // left of the child
+    EXPECT_EQ(device_context(nullptr), nullptr);
+}
+
 TEST_F(CoreTest, HitTestingFindsTheDeepestChildAndSkipsTransparentOnes) {
     HWND top = make_top(200, 200);
     HWND group = create_window(0, WC_BUTTON, u"Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 10, 180, 180, top, 1, nullptr, nullptr);
