@@ -201,17 +201,18 @@ INT_PTR adjustment_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         if (auto* ctx = reinterpret_cast<AdjustmentContext*>(lp)) initialise(dialog, *ctx);
         return kYes;
     }
+    // The combo boxes measure their items as they are made, before WM_INITDIALOG.
+    if (msg == WM_MEASUREITEM) {
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+        if (item == nullptr || item->CtlType != ODT_COMBOBOX) return kNo;
+        item->itemHeight = kComboItemHeight;
+        return kYes;
+    }
     AdjustmentContext* ctx = context_of(dialog);
     if (ctx == nullptr) {
         return kNo;
     }
     switch (msg) {
-        case WM_MEASUREITEM: {
-            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-            if (item == nullptr || item->CtlType != ODT_COMBOBOX) return kNo;
-            item->itemHeight = kComboItemHeight;
-            return kYes;
-        }
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
             if (item == nullptr) return kNo;
