@@ -82,7 +82,10 @@ protected:
 
 TEST_F(M3PrintDesktopPreview, PreviewWindowShowsThePageAndPrintPrints) {
     const fs::path output = dir / "desktop.prn";
-    const std::string run = std::string("(DISPLAY=") + display_ + " " + M3PRINT_PROGRAM + " --root " + M3PRINT_ROOT +
+    // The desktop libraries keep a few allocations of their own to the end; a sanitized
+    // m3print is told to overlook those, as the window system's own desktop test does.
+    const std::string run = std::string("(LSAN_OPTIONS=suppressions=") + M3_DESKTOP_LSAN_SUPPRESSIONS + " DISPLAY=" +
+                            display_ + " " + M3PRINT_PROGRAM + " --root " + M3PRINT_ROOT +
                             " --test-page --preview --output " + output.string() + " > " + (dir / "m3print.log").string() +
                             " 2>&1; echo $? > " + (dir / "m3print.status").string() + ") &";
     ASSERT_EQ(std::system(run.c_str()), 0);
