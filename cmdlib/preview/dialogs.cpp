@@ -5,6 +5,7 @@
 #include "cmdlib/preview/dialog_context.h"
 #include "common/module_names.h"
 #include "host/paths.h"
+#include "host/window/backend.h"
 #include "host/window/dialog.h"
 
 namespace m3::cmd::preview {
@@ -53,6 +54,36 @@ std::int32_t show_preview_dialogs(CommandLibrary& library, const PaperInfo* pape
         case kPreviewCancelled: return ctx.session.finish(false, library);
         default: return kPreviewNotShown;
     }
+}
+
+host::Status render_dialog_png(const PreviewSession& session, const Adjustment* adjustment,
+                               host::ModuleHandle image_library, host::ModuleHandle own_module,
+                               const std::filesystem::path& file) {
+    using namespace host::win;
+    host::ModuleHandle resources = load_resources(own_module);
+    if (resources == nullptr) {
+        return host::Error{"no resource module for the preview's dialogs"};
+    }
+    PreviewContext ctx{session, resources, own_module, image_library};
+    std::optional<AdjustmentContext> adjusting;
+    HWND dialog = nullptr;
+    if (adjustment != nullptr) {
+        adjusting.emplace(AdjustmentContext{ctx, *adjustment, {}, {}, {}, {}, {}});
+        dialog = create_dialog_param(resources, 700, nullptr, adjustment_dialog_proc,
+                                     reinterpret_cast<LPARAM>(&*adjusting));
+    } else {
+        dialog = create_dialog_param(resources, 600, nullptr, preview_dialog_proc, reinterpret_cast<LPARAM>(&ctx));
+    }
+    if (dialog != nullptr) {
+        show_window(dialog, SW_SHOWNA);  // its controls draw only when it is shown
+    }
+    host::Status status = dialog != nullptr ? render_window_png(dialog, file)
+                                            : host::Status{host::Error{"the preview's dialog cannot be made"}};
+    if (dialog != nullptr) {
+        destroy_window(dialog);
+    }
+    host::free_module(resources);
+    return status;
 }
 
 }  // namespace m3::cmd::preview

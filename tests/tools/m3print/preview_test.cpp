@@ -3,6 +3,7 @@
 // anything prints.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -17,6 +18,29 @@ namespace fs = std::filesystem;
 namespace {
 
 using m3test::RunResult;
+
+// Where a dialog's client area starts in its picture: below the caption, inside the frame.
+struct Origin {
+    int x, y;
+};
+Origin client_origin(const picture::RgbImage& image, int client_width, int client_height) {
+    const int frame = (image.width - client_width) / 2;
+    return {frame, image.height - client_height - frame};
+}
+
+// The dialog's face: the margin left of the preview dialog's buttons.
+std::array<std::uint8_t, 3> face_of(const picture::RgbImage& image, Origin at) {
+    const std::uint8_t* p = image.at(at.x + 4, at.y + 446);
+    return {p[0], p[1], p[2]};
+}
+bool same(const std::uint8_t* p, const std::array<std::uint8_t, 3>& c) { return p[0] == c[0] && p[1] == c[1] && p[2] == c[2]; }
+
+double luma(const picture::RgbImage& image, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += image.at(x, y)[0] + image.at(x, y)[1] + image.at(x, y)[2];
+    return sum / ((x1 - x0) * (y1 - y0) * 3.0);
+}
 
 class M3PrintPreview : public m3test::ToolRunTest {
 protected:
@@ -82,36 +106,37 @@ TEST_F(M3PrintPreview, ScriptedPreviewLeavesAPictureOfEachDialogShown) {
     auto last = picture::read_picture(dir / "pictured-4-preview.png");
     auto adjusting = picture::read_picture(dir / "pictured-3-adjustment.png");
     ASSERT_TRUE(first && last && adjusting) << first.message() << last.message() << adjusting.message();
-    EXPECT_EQ(first->width, 360);
-    EXPECT_EQ(first->height, 488);
-    EXPECT_EQ(adjusting->width, 660);
+    // The dialogs' client areas (360 x 488 and 660 x 466), with any frame and caption.
+    ASSERT_GE(first->width, 360);
+    ASSERT_GE(first->height, 488);
+    ASSERT_GE(adjusting->width, 660);
+    ASSERT_GE(adjusting->height, 466);
+    const Origin at = client_origin(*first, 360, 488);
+    const Origin adjust_at = client_origin(*adjusting, 660, 466);
     // Inside the paper of the preview control lies the page, not the dialog's face.
-    const auto luma = [](const picture::RgbImage& image, int x0, int y0, int x1, int y1) {
-        double sum = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) sum += image.at(x, y)[0] + image.at(x, y)[1] + image.at(x, y)[2];
-        return sum / ((x1 - x0) * (y1 - y0) * 3.0);
-    };
-    const std::uint8_t* centre = first->at(180, 225);
-    EXPECT_FALSE(centre[0] == 0xD4 && centre[1] == 0xD0 && centre[2] == 0xC8) << "no page in the preview";
-    EXPECT_GT(luma(*last, 40, 40, 320, 400), luma(*first, 40, 40, 320, 400) + 5) << "the accepted brightness is not shown";
+    EXPECT_FALSE(same(first->at(at.x + 180, at.y + 225), face_of(*first, at))) << "no page in the preview";
+    EXPECT_GT(luma(*last, at.x + 40, at.y + 40, at.x + 320, at.y + 400),
+              luma(*first, at.x + 40, at.y + 40, at.x + 320, at.y + 400) + 5)
+        << "the accepted brightness is not shown";
     // In the adjustment dialog the adjusted picture (right) is brighter than the original (left).
-    EXPECT_GT(luma(*adjusting, 500, 40, 640, 240), luma(*adjusting, 327, 40, 467, 240) + 5);
+    EXPECT_GT(luma(*adjusting, adjust_at.x + 500, adjust_at.y + 40, adjust_at.x + 640, adjust_at.y + 240),
+              luma(*adjusting, adjust_at.x + 327, adjust_at.y + 40, adjust_at.x + 467, adjust_at.y + 240) + 5);
 }
 
 // A landscape page lies across in its preview: above and below it the control's face.
 TEST_F(M3PrintPreview, LandscapePageLiesAcrossInThePreview) {
-    const auto face = [](const std::uint8_t* p) { return p[0] == 0xD4 && p[1] == 0xD0 && p[2] == 0xC8; };
     for (const char* orientation : {"portrait", "landscape"}) {
         const std::string stem = std::string("turned-") + orientation;
         const RunResult r = print(stem + ".prn", {"--orientation", orientation, "--preview-script", script(stem, "ok\n")});
         ASSERT_EQ(r.status, 0) << r.err;
         auto shown = picture::read_picture(dir / (stem + "-1-preview.png"));
         ASSERT_TRUE(shown) << shown.message();
+        const Origin at = client_origin(*shown, 360, 488);
+        const std::array<std::uint8_t, 3> face = face_of(*shown, at);
         const bool landscape = std::string(orientation) == "landscape";
-        EXPECT_EQ(face(shown->at(180, 40)), landscape) << orientation;
-        EXPECT_FALSE(face(shown->at(180, 225))) << orientation;
-        EXPECT_FALSE(face(shown->at(60, 225))) << orientation;
+        EXPECT_EQ(same(shown->at(at.x + 180, at.y + 40), face), landscape) << orientation;
+        EXPECT_FALSE(same(shown->at(at.x + 180, at.y + 225), face)) << orientation;
+        EXPECT_FALSE(same(shown->at(at.x + 60, at.y + 225), face)) << orientation;
     }
 }
 
