@@ -52,6 +52,12 @@ public:
     // takes over the load and releases it as if its own binding had made it.
     void adopt_image_library(host::ModuleHandle library) noexcept;
 
+    // The preview's accepted adjustments: the settings ConvertPageData will use.
+    void replace_page_settings(const ShotInfo& shot, const ImageSettings& settings) noexcept {
+        page_shot_ = shot;
+        page_settings_ = settings;
+    }
+
     static constexpr std::uint32_t kImagePiece = 65535;
 
     bool job_set() const noexcept { return job_set_; }

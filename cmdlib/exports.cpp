@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cmdlib/command_library.h"
+#include "cmdlib/preview/show_preview.h"
 #include "host/api.h"
 #include "host/export_guard.h"
 #include "host/modules.h"
@@ -77,4 +78,9 @@ M3_EXPORT std::int32_t GetNextImageData(std::uint8_t* buffer, std::uint32_t* len
 M3_EXPORT std::int32_t FreeBuffer() {
     g_library.free_buffer();
     return 1;
+}
+
+M3_EXPORT std::int32_t ShowPreview(const m3::PaperInfo* paper) {
+    return host::guard_export(m3::cmd::preview::kPreviewNotShown,
+                              [&] { return m3::cmd::preview::show_preview(g_library, paper, host::own_module()); });
 }

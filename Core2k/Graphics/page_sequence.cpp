@@ -12,6 +12,7 @@
 #include "metafile/page_metafile.h"
 #include "spec_library.h"
 #include "spooler_port.h"
+#include "spooler/spooler.h"
 
 namespace m3::gdrv {
 namespace {
@@ -155,6 +156,10 @@ bool PageSequence::end_page() {
     if (priv.Preview == 1 && (priv.PreviewPage == 1 || d_.page_count == 1)) {
         auto answer = d_.command_library.show_preview(d_.output_paper);
         if (answer && *answer == kPreviewCancelled) {
+            // The user cancelled the job, not just this page: the spooler drops it, so the
+            // application is told the job was cancelled rather than that it printed nothing.
+            spooler::set_job(static_cast<spooler::PrinterHandle>(d_.printer), d_.job_id,
+                             spooler::JobCommand::Cancel);
             d_.flags |= kAborted;
             d_.command_library.unload();
             return false;

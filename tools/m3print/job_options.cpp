@@ -172,6 +172,10 @@ void describe(m3cli::ToolApp& tool, JobOptions& options, std::vector<std::string
         }, "SECONDS", "fail when the device takes no bytes this long (default 60)");
     text("--preview-prefix", [&](const std::string& v) { options.preview_prefix = v; }, "P",
          "also write each page as the printer prints it to P-<page>.png");
+    flag("--preview", [&] { options.preview = true; },
+         "show the preview before each page on the desktop (DISPLAY): adjust it, then print or cancel");
+    text("--preview-script", [&](const std::string& v) { options.preview_script = v; }, "FILE",
+         "play the preview of each page from FILE instead of showing it (see README)");
     text("--root", [&](const std::string& v) { options.root = v; }, "DIR",
          "host root holding the driver (default: $M3_ROOT or the build's)");
     text("--title", [&](const std::string& v) { options.title = v; }, "TEXT", "document title (default: the first file's name)");

@@ -31,6 +31,8 @@ struct JobOptions {
     std::filesystem::path output = std::filesystem::path("out") / "print.prn";  // "-" is standard output
     std::optional<std::filesystem::path> device;
     std::optional<std::string> preview_prefix;
+    bool preview = false;  // show the preview window before each page (needs a desktop)
+    std::optional<std::filesystem::path> preview_script;  // play the preview from this script instead
     std::optional<std::filesystem::path> root;
     std::string title;
     std::chrono::seconds write_timeout{60};  // a device taking no bytes this long fails the job

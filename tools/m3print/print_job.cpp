@@ -2,13 +2,19 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "cmdlib/preview/picture.h"
+#include "cmdlib/preview/script.h"
+#include "cmdlib/preview/show_preview.h"
 #include "host/paths.h"
+#include "host/window/backend.h"
 #include "job_options.h"
 #include "model_settings.h"
 #include "output_target.h"
@@ -57,6 +63,38 @@ host::Status write_previews(const std::string& prefix, std::span<const std::uint
     return {};
 }
 
+// The preview before each page: played from a script (checked here, so that a wrong line
+// is reported before anything prints) or shown on the desktop.
+host::Status prepare_preview(const JobOptions& options) {
+    if (options.preview_script) {
+        std::ifstream in(*options.preview_script, std::ios::binary);
+        if (!in) {
+            return host::Error{"--preview-script: cannot read " + options.preview_script->string()};
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (auto steps = m3::cmd::preview::parse_script(text); !steps) {
+            return host::Error{options.preview_script->string() + ": " + steps.message()};
+        }
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(*options.preview_script, ec);
+        const fs::path script = ec ? *options.preview_script : absolute;
+        ::setenv(m3::cmd::preview::kPreviewScriptVariable, script.c_str(), 1);
+        // Each dialog the script shows is left beside it as a picture.
+        const fs::path stem = script.parent_path() / script.stem();
+        ::setenv(m3::cmd::preview::kPreviewPicturesVariable, stem.c_str(), 1);
+        return {};
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return host::Error{"--preview shows the preview on a desktop, and there is none (DISPLAY is not set); "
+                           "--preview-script FILE plays the preview without one"};
+    }
+    if (auto started = host::win::start_display(host::win::Backend::desktop); !started) {
+        return host::Error{"--preview: " + started.message()};
+    }
+    return {};
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
@@ -71,6 +109,10 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     JobOptions& options = std::get<JobOptions>(*parsed);
+    const bool with_preview = options.preview || options.preview_script;
+    if (with_preview) {
+        if (auto status = prepare_preview(options); !status) return fail(kJobFailed, status.message());
+    }
     std::optional<SpooledInput> stdin_photo;
     std::string stdin_title;
     for (fs::path& photo : options.photos) {
@@ -136,6 +178,10 @@ int run(const std::vector<std::string>& args) {
         return fail(kUsage, applied.message());
     }
     m3::DriverDevmode devmode = *applied;
+    if (with_preview) {
+        devmode.Private.Preview = 1;
+        devmode.Private.PreviewPage = 1;  // every page, not only the first
+    }
 
     // The first photo decides the page's orientation for "auto"; it is kept for page 1.
     std::optional<printrun::Image24> first;
@@ -189,6 +235,10 @@ int run(const std::vector<std::string>& args) {
     // The output's own failure (a full disk, say) explains a failed delivery best.
     auto delivery_failure = [&](const std::string& message) {
         dc.abort_doc();
+        if (with_preview && message.find("was cancelled") != std::string::npos) {
+            if (reader) (void)reader->finish();
+            return fail(kJobFailed, "the job was cancelled in the preview; nothing was printed");
+        }
         if (reader) {
             if (auto status = reader->finish(); !status) return fail(kJobFailed, status.message());
         }
