@@ -14,10 +14,10 @@ extern char** environ;
 
 namespace ipctest {
 
-PeerProcess::PeerProcess(const std::vector<std::string>& args) {
+PeerProcess::PeerProcess(const std::string& program, const std::vector<std::string>& args) {
     int to_child[2], from_child[2];
     if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) return;
-    std::vector<std::string> all = {M3_IPC_PEER, host::root_directory().string()};
+    std::vector<std::string> all = {program, host::root_directory().string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -27,7 +27,7 @@ PeerProcess::PeerProcess(const std::vector<std::string>& args) {
     posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
     pid_t pid = -1;
-    if (posix_spawn(&pid, M3_IPC_PEER, &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
     posix_spawn_file_actions_destroy(&actions);
     ::close(to_child[0]);
     ::close(from_child[1]);

@@ -1,5 +1,6 @@
 #pragma once
-// A running ipc_peer: its pid, a pipe to its standard input and one from its output.
+// A helper program run as a second process: its pid, a pipe to its standard input and one
+// from its output. It gets the current host root as its first argument.
 #include <string>
 #include <vector>
 
@@ -7,7 +8,10 @@ namespace ipctest {
 
 class PeerProcess {
 public:
-    explicit PeerProcess(const std::vector<std::string>& args);  // after ROOT: command and its arguments
+    PeerProcess(const std::string& program, const std::vector<std::string>& args);
+#ifdef M3_IPC_PEER
+    explicit PeerProcess(const std::vector<std::string>& args) : PeerProcess(M3_IPC_PEER, args) {}
+#endif
     ~PeerProcess();
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
