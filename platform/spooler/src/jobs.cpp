@@ -529,6 +529,11 @@ std::vector<JobInfo> whole_queue(State& state, const Handle& h) {
     return all;
 }
 
+std::u16string current_user_name() {
+    LockedState state;
+    return state->config.user_name.value_or(detail::host_user_name());
+}
+
 std::optional<JobInfo> get_job(PrinterHandle handle, std::uint32_t job_id) {
     LockedState state;
     const auto h = detail::find_printer_handle(*state, handle);
