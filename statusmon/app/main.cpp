@@ -30,6 +30,13 @@ std::u16string printer_name(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The end of the session arrives as a signal; a thread turns it into a close request.
+    // Blocked before any thread starts, so every thread leaves it to that one.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     const std::u16string printer = printer_name(argc, argv);
     if (statusmon::start_up_checks(printer) == statusmon::StartUp::Exit) return 0;
 
@@ -40,12 +47,6 @@ int main(int argc, char** argv) {
     });
     if (!receiver) return 0;  // no window
 
-    // The end of the session arrives as a signal; a thread turns it into a close request.
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     std::thread([&frame, ending] {
         int signal = 0;
         sigwait(&ending, &signal);

@@ -1,6 +1,7 @@
 #include "peer_process.h"
 
 #include <csignal>
+#include <string_view>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,10 +15,11 @@ extern char** environ;
 
 namespace ipctest {
 
-PeerProcess::PeerProcess(const std::string& program, const std::vector<std::string>& args) {
+PeerProcess::PeerProcess(const std::string& program, const std::vector<std::string>& args, bool root_argument) {
     int to_child[2], from_child[2];
     if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) return;
-    std::vector<std::string> all = {program, host::root_directory().string()};
+    std::vector<std::string> all = {program};
+    if (root_argument) all.push_back(host::root_directory().string());
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -26,8 +28,16 @@ PeerProcess::PeerProcess(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::string_view(*e).rfind("M3_ROOT=", 0) != 0) env_text.emplace_back(*e);
+    }
+    env_text.push_back("M3_ROOT=" + host::root_directory().string());
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) pid_ = pid;
     posix_spawn_file_actions_destroy(&actions);
     ::close(to_child[0]);
     ::close(from_child[1]);
@@ -54,6 +64,15 @@ std::string PeerProcess::read_line() {
         if (c == '\n') return line;
         line += c;
     }
+}
+
+void PeerProcess::send_line(const std::string& line) {
+    const std::string text = line + "\n";
+    if (in_ >= 0) (void)!::write(in_, text.data(), text.size());
+}
+
+void PeerProcess::terminate() {
+    if (pid_ > 0 && !reaped_) ::kill(pid_, SIGTERM);
 }
 
 void PeerProcess::close_input() {

@@ -1,6 +1,7 @@
 #pragma once
 // A helper program run as a second process: its pid, a pipe to its standard input and one
-// from its output. It gets the current host root as its first argument.
+// from its output. It gets the current host root as its first argument, or else through
+// $M3_ROOT.
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@ namespace ipctest {
 
 class PeerProcess {
 public:
-    PeerProcess(const std::string& program, const std::vector<std::string>& args);
+    PeerProcess(const std::string& program, const std::vector<std::string>& args, bool root_argument = true);
 #ifdef M3_IPC_PEER
     explicit PeerProcess(const std::vector<std::string>& args) : PeerProcess(M3_IPC_PEER, args) {}
 #endif
@@ -18,7 +19,9 @@ public:
 
     // Reads one line of its output (without the newline); empty on end or after 10 s.
     std::string read_line();
+    void send_line(const std::string& line);
     void close_input();
+    void terminate();  // SIGTERM
     void kill_hard();
     // Its exit code, or -signal when a signal ended it.
     int wait();
