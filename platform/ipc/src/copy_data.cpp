@@ -83,9 +83,7 @@ host::Result<std::unique_ptr<CopyDataReceiver>> CopyDataReceiver::start(std::str
         return host::Error{"window class '" + std::string(window_class) + "' cannot be registered"};
     }
     const fs::path folder = class_directory(window_class);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return host::Error{"cannot create " + folder.string() + ": " + ec.message()};
+    if (auto made = make_namespace_folder(folder); !made) return host::Error{made.message()};
     // Names sort by start time, so the oldest receiver is asked first.
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);

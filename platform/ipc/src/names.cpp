@@ -41,12 +41,30 @@ host::Result<std::filesystem::path> object_path(std::string_view name) {
     if (!valid_component(leaf)) {
         return host::Error{"object name '" + std::string(name) + "' is malformed"};
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        return host::Error{"cannot create " + folder.string() + ": " + ec.message()};
+    if (auto made = make_namespace_folder(folder); !made) {
+        return host::Error{made.message()};
     }
     return folder / std::string(leaf);
+}
+
+host::Status make_namespace_folder(const std::filesystem::path& folder) {
+    const auto root = host::root_directory();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) {
+        return host::Error{"the host root " + root.string() + " is not there"};
+    }
+    const auto relative = folder.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") {
+        return host::Error{folder.string() + " is outside the host root"};
+    }
+    std::filesystem::path at = root;
+    for (const auto& part : relative) {
+        at /= part;
+        if (!std::filesystem::create_directory(at, ec) && ec) {
+            return host::Error{"cannot create " + at.string() + ": " + ec.message()};
+        }
+    }
+    return {};
 }
 
 }  // namespace ipc

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "host/codepage.h"
@@ -57,9 +58,28 @@ std::u16string unescape(std::string_view text) {
     return host::utf8_to_utf16(out);
 }
 
+// The record's text, read under a shared lock so that a rewrite is never seen half done.
+std::optional<std::string> read_locked(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    if (::flock(fd, LOCK_SH) == 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || text.size() > 64 * 1024) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
 std::optional<ForeignJob> read_record(const fs::path& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
+    const auto text = read_locked(path);
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
     ForeignJob job;
     job.record_folder = path.parent_path();
     JobInfo& info = job.info;
@@ -109,9 +129,9 @@ std::optional<fs::path> queue_folder() {
     auto folder = host::to_host_path(host::system_directory() + u"\\spool\\queue");
     host::set_last_error(saved);
     if (!folder) return std::nullopt;
+    // Only the last folder: a spool folder that is gone (its root removed) is not made again.
     std::error_code ec;
-    fs::create_directories(*folder, ec);
-    if (ec) return std::nullopt;
+    if (!fs::create_directory(*folder, ec) && ec) return std::nullopt;
     return folder;
 }
 
@@ -134,15 +154,19 @@ void write_job_record(const Job& job) {
         << i.submitted.day_of_week << ',' << i.submitted.day << ',' << i.submitted.hour << ',' << i.submitted.minute
         << ',' << i.submitted.second << ',' << i.submitted.milliseconds << '\n';
     const std::string text = out.str();
-    const fs::path target = record_file(job.record_folder, i.job_id);
-    const fs::path temp = target.string() + ".new";
-    {
-        std::ofstream file(temp, std::ios::trunc);
-        file << text;
-        if (!file) return;
+    // Rewritten in place under an exclusive lock (readers take a shared one): no new file
+    // appears in the folder, and a record that was removed (the job cancelled) stays gone.
+    const int fd = ::open(record_file(job.record_folder, i.job_id).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX) == 0 && ::ftruncate(fd, 0) == 0) {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n <= 0 && errno != EINTR) break;
+            if (n > 0) done += static_cast<std::size_t>(n);
+        }
     }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
+    ::close(fd);
 }
 
 void remove_job_record(const Job& job) {

@@ -191,6 +191,8 @@ std::intptr_t Monitor::on_instance_query(std::uint32_t tag, std::span<const std:
 }
 
 void Monitor::status_watcher() {
+    // A pulse sent before this thread first waits would be lost: show the record as it is.
+    if (!status_pass()) return;
     while (!stop_status_) {
         if (!channel_->WaitStatusChange(1000ms)) continue;
         if (stop_status_) break;

@@ -12,6 +12,9 @@ namespace ipc {
 
 // The folder that holds the root's named objects (created on demand).
 std::filesystem::path namespace_directory();
+// Creates a folder inside the namespace directory, with the namespace directory itself, but
+// never the root: a root that was removed stays removed.
+host::Status make_namespace_folder(const std::filesystem::path& folder);
 // The file behind a named object; an error for an empty or malformed name.
 host::Result<std::filesystem::path> object_path(std::string_view name);
 
