@@ -80,6 +80,7 @@ StatusWriter::StatusWriter(std::u16string printer, statusmon::StatusChannel chan
 StatusWriter::~StatusWriter() {
     finish();
     stop_ = true;
+    channel_.SignalStatusChange();  // the watcher need not sit out its wait
     if (player_.joinable()) player_.join();
     if (watcher_.joinable()) watcher_.join();
 }
