@@ -1,5 +1,7 @@
 #include "job_options.h"
 
+#include "statuswriter/status_writer.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -170,6 +172,12 @@ void describe(m3cli::ToolApp& tool, JobOptions& options, std::vector<std::string
             }
             options.write_timeout = std::chrono::seconds(*n);
         }, "SECONDS", "fail when the device takes no bytes this long (default 60)");
+    flag("--status-monitor", [&] { options.status_monitor = true; },
+         "show the printer's status window (prnmon, or $M3_PRNMON) while the job prints");
+    text("--status-script", [&](const std::string& v) {
+            if (auto steps = statuswriter::parse_script(v); !steps) m3cli::refuse("--status-script", steps.message());
+            options.status_script = v;
+        }, "STEPS", "play a simulated printer session on the status channel (CODE:MS, CODE:retry, close)");
     text("--preview-prefix", [&](const std::string& v) { options.preview_prefix = v; }, "P",
          "also write each page as the printer prints it to P-<page>.png");
     flag("--preview", [&] { options.preview = true; },

@@ -36,6 +36,8 @@ struct JobOptions {
     std::optional<std::filesystem::path> root;
     std::string title;
     std::chrono::seconds write_timeout{60};  // a device taking no bytes this long fails the job
+    bool status_monitor = false;             // start prnmon for the job
+    std::string status_script;               // a scripted printer session for the status writer
 
     Orientation orientation = Orientation::Model;
     std::optional<std::string> paper, output_paper, quality, media;

@@ -1,5 +1,9 @@
 #include "print_job.h"
 
+#include "signal_cleanup.h"
+#include "status_session.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +17,8 @@
 #include "cmdlib/preview/picture.h"
 #include "cmdlib/preview/script.h"
 #include "cmdlib/preview/show_preview.h"
+#include "host/codepage.h"
+#include "host/last_error.h"
 #include "host/paths.h"
 #include "host/window/backend.h"
 #include "job_options.h"
@@ -233,7 +239,9 @@ int run(const std::vector<std::string>& args) {
     } end_job{dc};
     const std::string destination = plan->name;
     // The output's own failure (a full disk, say) explains a failed delivery best.
+    StatusSession* session = nullptr;  // set once the job started
     auto delivery_failure = [&](const std::string& message) {
+        if (session != nullptr) session->failed(host::last_error());
         dc.abort_doc();
         if (with_preview && message.find("was cancelled") != std::string::npos) {
             if (reader) (void)reader->finish();
@@ -257,6 +265,17 @@ int run(const std::vector<std::string>& args) {
     if (auto status = dc.start_doc(std::u16string(title.begin(), title.end())); !status) {
         return delivery_failure("the job cannot start: " + status.message());
     }
+    const bool photo_from_stdin = std::count(options.photos.begin(), options.photos.end(), fs::path("-")) > 0;
+    // Its objects are files in the working root: made under the signal cleanup's lock, so an
+    // interruption never races their making and leaves them behind.
+    std::optional<StatusSession> started_session;
+    make_removed_on_signal([&]() -> std::optional<fs::path> {
+        started_session.emplace(host::utf8_to_utf16(title), options.status_monitor, options.status_script,
+                                !photo_from_stdin);
+        return root->path() / ".ipc";
+    });
+    StatusSession& status_session = *started_session;
+    session = &status_session;
     const bool progress = isatty(fileno(stderr)) != 0;
     const std::size_t page_count = options.photos.size() + (options.test_page ? 1 : 0);
     auto abandon = [&](const std::string& message) {
@@ -270,6 +289,7 @@ int run(const std::vector<std::string>& args) {
         const bool is_test_page = i == options.photos.size();
         const std::string name = is_test_page ? "test page" : options.photos[i].string();
         if (progress) std::fprintf(stderr, "m3print: page %zu of %zu: %s\n", i + 1, page_count, name.c_str());
+        status_session.page(i + 1, page_count);
         if (auto status = dc.start_page(); !status) {
             return delivery_failure("page " + std::to_string(i + 1) + ": " + status.message());
         }

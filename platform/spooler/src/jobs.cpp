@@ -12,6 +12,7 @@
 #include "spooler/errors.h"
 #include "spooler/spooler.h"
 #include "spooler/test_hooks.h"
+#include "shared_queue.h"
 #include "state.h"
 
 namespace fs = std::filesystem;
@@ -66,8 +67,9 @@ JobInfo describe(const State& state, const Handle& h, const std::shared_ptr<Job>
     return info;
 }
 
-// The next id whose job file is free, so a file left by an earlier run is never reused.
-std::uint32_t allocate_job_id(State& state, const fs::path& spool_dir) {
+// The next id whose job file is free, so a file left by an earlier run is never reused,
+// and whose record this process could claim, so no other process has it.
+std::uint32_t allocate_job_id(State& state, const fs::path& spool_dir, const fs::path& records) {
     for (int tries = 0; tries < 1'000'000; ++tries) {
         const std::uint32_t id = state.next_job_id;
         state.next_job_id = id >= 0x7FFFFFFF ? 1 : id + 1;
@@ -76,7 +78,7 @@ std::uint32_t allocate_job_id(State& state, const fs::path& spool_dir) {
         char name[24];
         std::snprintf(name, sizeof name, "%05u.spl", id);
         std::error_code ec;
-        if (!queued && !fs::exists(spool_dir / name, ec)) {
+        if (!queued && !fs::exists(spool_dir / name, ec) && detail::reserve_job_record(records, id)) {
             return id;
         }
     }
@@ -99,7 +101,12 @@ std::shared_ptr<Job> current_job(Handle& h) {
         host::set_last_error(kErrorSplNoStartDoc);
         return nullptr;
     }
-    if (h.job->cancelled) {
+    bool cancelled = h.job->cancelled;
+    if (!cancelled && detail::cancel_requested(*h.job)) {
+        LockedState state;
+        cancelled = detail::job_cancelled(*state, h.job);
+    }
+    if (cancelled) {
         if (h.file) {
             h.file.reset();
             std::error_code ec;
@@ -120,7 +127,16 @@ std::shared_ptr<Handle> lock_document_handle(PrinterHandle handle) {
 class JobDelivery final : public detail::DeliveryControl {
 public:
     explicit JobDelivery(std::shared_ptr<Job> job) : job_(std::move(job)) {}
-    bool cancelled() override { return job_->cancelled; }
+    bool cancelled() override {
+        if (job_->cancelled) {
+            return true;
+        }
+        if (!detail::cancel_requested(*job_)) {
+            return false;
+        }
+        LockedState state;
+        return detail::job_cancelled(*state, job_);
+    }
     bool publish(const std::function<void()>& step) override {
         LockedState state;
         if (job_->cancelled) {
@@ -169,6 +185,7 @@ std::uint32_t deliver_and_settle(const std::shared_ptr<Job>& job) {
         LockedState state;
         target = delivery_target(*state, *job);
         job->info.status = kJobStatusPrinting;
+        detail::write_job_record(*job);
     }
     const std::uint32_t err = target ? [&] {
         JobDelivery control(job);
@@ -179,6 +196,7 @@ std::uint32_t deliver_and_settle(const std::shared_ptr<Job>& job) {
     job->owned = false;
     if (err == 0 || job->cancelled) {
         std::erase(state->queue, job);
+        detail::remove_job_record(*job);
         std::error_code ec;
         fs::remove(job->file, ec);
         if (err == 0) {
@@ -189,6 +207,7 @@ std::uint32_t deliver_and_settle(const std::shared_ptr<Job>& job) {
         return kErrorPrintCancelled;
     }
     job->info.status = kJobStatusError;
+    detail::write_job_record(*job);
     return err;
 }
 
@@ -261,12 +280,26 @@ std::uint32_t start_doc_printer(PrinterHandle handle, const DocInfo& doc) {
         host::set_last_error(detail::error_from_errno(ec.value()));
         return 0;
     }
-    const std::uint32_t id = allocate_job_id(*state, *spool_dir);
+    const auto records = detail::queue_folder();
+    if (!records) {
+        host::set_last_error(host::kErrorAccessDenied);
+        return 0;
+    }
+    const std::uint32_t id = allocate_job_id(*state, *spool_dir, *records);
     if (id == 0) {
         host::set_last_error(kErrorInvalidPrinterState);
         return 0;
     }
     auto job = std::make_shared<Job>();
+    job->record_folder = *records;
+    job->info.job_id = id;
+    struct ReservationGuard {
+        Job& job;
+        bool keep = false;
+        ~ReservationGuard() {
+            if (!keep) detail::remove_job_record(job);
+        }
+    } reservation{*job};
     job->output_file = doc.output_file;
     job->info.printer_name = p->name;
     // A printer that prints directly (and is online) takes the bytes at its port as they
@@ -311,6 +344,9 @@ std::uint32_t start_doc_printer(PrinterHandle handle, const DocInfo& doc) {
         info.status = kJobStatusPrinting;
     }
     state->queue.push_back(job);
+    detail::write_job_record(*job);
+    job->record_written = std::chrono::steady_clock::now();
+    reservation.keep = true;
     h->job = job;
     h->file = std::move(file);
     h->direct = direct;
@@ -330,6 +366,7 @@ bool start_page_printer(PrinterHandle handle) {
     }
     LockedState state;
     ++job->info.total_pages;
+    detail::write_job_record(*job);
     return true;
 }
 
@@ -356,8 +393,9 @@ std::optional<std::size_t> write_printer(PrinterHandle handle, std::span<const s
         host::set_last_error(job->failure != 0 ? job->failure : kErrorWriteFault);
         return std::nullopt;
     }
+    JobDelivery control(job);
     const std::uint32_t err =
-        h->direct ? detail::write_port(h->port, bytes) : detail::write_all(h->file.get(), bytes);
+        h->direct ? detail::write_port(h->port, bytes, &control) : detail::write_all(h->file.get(), bytes);
     if (err != 0) {
         // Part of the bytes may be in the file: the job can never be delivered now.
         LockedState state;
@@ -372,6 +410,11 @@ std::optional<std::size_t> write_printer(PrinterHandle handle, std::span<const s
         LockedState state;
         job->info.size += bytes.size();
         size = job->info.size;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - job->record_written > std::chrono::milliseconds(500)) {
+            detail::write_job_record(*job);
+            job->record_written = now;
+        }
     }
     if (h->direct) {
         notify_observer(job->info.job_id, size);
@@ -409,6 +452,7 @@ bool end_doc_printer(PrinterHandle handle) {
         LockedState state;
         job->owned = false;
         std::erase(state->queue, job);
+        detail::remove_job_record(*job);
         h->job.reset();
         if (err == 0) {
             job->info.pages_printed = job->info.total_pages;
@@ -430,6 +474,7 @@ bool end_doc_printer(PrinterHandle handle) {
         if (p != nullptr && (p->attributes & kAttributeWorkOffline) != 0) {
             // Spooled completely; it waits for the printer to come back online.
             job->info.status = 0;
+            detail::write_job_record(*job);
             job->held = true;
             job->owned = false;
             h->job.reset();
@@ -468,17 +513,40 @@ bool job_aborted(PrinterHandle handle) {
     if (!h) {
         return true;
     }
-    return h->job && h->job->cancelled;
+    return h->job && detail::job_cancelled(*state, h->job);
+}
+
+// The whole queue of the handle's printer: this process's jobs, then other processes'.
+std::vector<JobInfo> whole_queue(State& state, const Handle& h) {
+    std::vector<JobInfo> all;
+    for (const auto& job : printer_queue(state, h)) {
+        all.push_back(describe(state, h, job));
+    }
+    for (auto& other : detail::other_processes_jobs(state, h.printer)) {
+        all.push_back(std::move(other.info));
+        all.back().position = static_cast<std::uint32_t>(all.size());
+    }
+    return all;
+}
+
+std::u16string current_user_name() {
+    LockedState state;
+    return state->config.user_name.value_or(detail::host_user_name());
 }
 
 std::optional<JobInfo> get_job(PrinterHandle handle, std::uint32_t job_id) {
     LockedState state;
     const auto h = detail::find_printer_handle(*state, handle);
-    const auto job = h ? find_job(*state, *h, job_id) : nullptr;
-    if (!job) {
+    if (!h) {
         return std::nullopt;
     }
-    return describe(*state, *h, job);
+    for (auto& info : whole_queue(*state, *h)) {
+        if (info.job_id == job_id) {
+            return std::move(info);
+        }
+    }
+    host::set_last_error(host::kErrorInvalidParameter);
+    return std::nullopt;
 }
 
 std::optional<std::vector<JobInfo>> enum_jobs(PrinterHandle handle, std::uint32_t first, std::uint32_t count) {
@@ -487,10 +555,10 @@ std::optional<std::vector<JobInfo>> enum_jobs(PrinterHandle handle, std::uint32_
     if (!h) {
         return std::nullopt;
     }
-    const auto jobs = printer_queue(*state, *h);
+    auto jobs = whole_queue(*state, *h);
     std::vector<JobInfo> out;
     for (std::size_t i = first; i < jobs.size() && out.size() < count; ++i) {
-        out.push_back(describe(*state, *h, jobs[i]));
+        out.push_back(std::move(jobs[i]));
     }
     return out;
 }
@@ -523,6 +591,7 @@ bool set_job(PrinterHandle handle, std::uint32_t job_id, const JobUpdate& update
             }
         }
     }
+    detail::write_job_record(*job);
     return true;
 }
 
@@ -531,6 +600,14 @@ bool set_job(PrinterHandle handle, std::uint32_t job_id, JobCommand command) {
     const auto h = detail::find_printer_handle(*state, handle);
     const auto job = h ? find_job(*state, *h, job_id) : nullptr;
     if (!job) {
+        if (!h) {
+            return false;
+        }
+        for (const auto& other : detail::other_processes_jobs(*state, h->printer)) {
+            if (other.info.job_id == job_id) {
+                return detail::cancel_foreign_job(other);
+            }
+        }
         return false;
     }
     switch (command) {

@@ -49,13 +49,18 @@ private:
 };
 
 // Writes to a non-blocking device, waiting at most the timeout for it to take more.
-std::uint32_t write_device(int fd, std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
-    const int wait = timeout.count() > 0 ? static_cast<int>(std::min<std::int64_t>(timeout.count(), 1 << 30)) : -1;
+// A device that takes nothing is asked again in slices, so a cancellation is noticed while
+// the device stalls.
+std::uint32_t write_device(int fd, std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout,
+                           DeliveryControl* control) {
+    constexpr auto kSlice = std::chrono::milliseconds(100);
+    auto idle_since = std::chrono::steady_clock::now();
     NoSigpipe no_sigpipe;
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(n));
+            idle_since = std::chrono::steady_clock::now();
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -67,8 +72,19 @@ std::uint32_t write_device(int fd, std::span<const std::uint8_t> bytes, std::chr
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             return error_from_errno(errno);
         }
+        if (control != nullptr && control->cancelled()) {
+            return kErrorPrintCancelled;
+        }
+        const auto idle = std::chrono::steady_clock::now() - idle_since;
+        if (timeout.count() > 0 && idle >= timeout) {
+            return kErrorTimeout;
+        }
+        auto wait = kSlice;
+        if (timeout.count() > 0) {
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(timeout - idle));
+        }
         pollfd p{fd, POLLOUT, 0};
-        const int ready = ::poll(&p, 1, wait);
+        const int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -76,7 +92,7 @@ std::uint32_t write_device(int fd, std::span<const std::uint8_t> bytes, std::chr
             return error_from_errno(errno);
         }
         if (ready == 0) {
-            return kErrorTimeout;
+            continue;
         }
         if ((p.revents & POLLERR) != 0 && (p.revents & POLLOUT) == 0) {
             return kErrorBrokenPipe;  // the reader went away
@@ -114,11 +130,11 @@ std::uint32_t open_port(const DeliveryTarget& target, OpenPort& port) {
     return 0;
 }
 
-std::uint32_t write_port(OpenPort& port, std::span<const std::uint8_t> bytes) {
+std::uint32_t write_port(OpenPort& port, std::span<const std::uint8_t> bytes, DeliveryControl* control) {
     if (port.target.kind == DeliveryTarget::Kind::File) {
         return write_all(port.fd.get(), bytes);
     }
-    return write_device(port.fd.get(), bytes, port.target.timeout);
+    return write_device(port.fd.get(), bytes, port.target.timeout, control);
 }
 
 std::uint32_t finish_port(OpenPort& port, DeliveryControl& control) {
@@ -187,7 +203,7 @@ std::uint32_t deliver_job(const fs::path& job_file, const DeliveryTarget& target
         if (n == 0) {
             return finish_port(port, control);
         }
-        if (const auto err = write_port(port, std::span(piece.data(), static_cast<std::size_t>(n)))) {
+        if (const auto err = write_port(port, std::span(piece.data(), static_cast<std::size_t>(n)), &control)) {
             discard_port(port);
             return err;
         }

@@ -48,7 +48,8 @@ struct OpenPort {
 // device or a pipe with a reader; it is never created or truncated.
 std::uint32_t open_port(const DeliveryTarget& target, OpenPort& port);
 // Writes every byte to an open destination, a device within its timeout; 0 or the code.
-std::uint32_t write_port(OpenPort& port, std::span<const std::uint8_t> bytes);
+// With a control, a device that stalls stops the write once the job is cancelled.
+std::uint32_t write_port(OpenPort& port, std::span<const std::uint8_t> bytes, DeliveryControl* control = nullptr);
 // Completes a delivery: a file is synced and renamed into place unless the job was
 // cancelled. On any failure the temporary is gone. 0 or the error code.
 std::uint32_t finish_port(OpenPort& port, DeliveryControl& control);

@@ -5,6 +5,7 @@
 #include "host/paths.h"
 #include "spooler/errors.h"
 #include "spooler/spooler.h"
+#include "shared_queue.h"
 #include "state.h"
 
 namespace spooler {
@@ -35,6 +36,7 @@ PrinterInfo describe(const State& state, const PrinterConfig& p) {
     for (const auto& job : state.queue) {
         info.job_count += host::same_file_name(job->info.printer_name, p.name) ? 1 : 0;
     }
+    info.job_count += static_cast<std::uint32_t>(detail::other_processes_jobs(state, p.name).size());
     return info;
 }
 

@@ -6,6 +6,7 @@
 // mutex briefly inside it, never the other way round, so a long write or delivery on one
 // handle never blocks a status monitor's queries, and a cancel never waits for a write.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -31,6 +32,8 @@ struct Job {
     std::uint32_t failure = 0;       // the error of that write
     bool owned = true;               // a handle still spools or delivers it (state mutex)
     bool held = false;               // spooled for an offline printer, not yet delivered
+    std::filesystem::path record_folder;  // where its record for other processes lives
+    std::chrono::steady_clock::time_point record_written{};
 };
 
 struct Handle {
@@ -50,6 +53,7 @@ struct State {
     std::filesystem::path root;
     std::u16string printers_file;
     bool loaded = false;
+    std::string config_signature;  // of printers.ini when it was read or written
     Configuration config;
     std::string config_error;
     std::map<std::uintptr_t, std::shared_ptr<Handle>> handles;
@@ -78,13 +82,19 @@ std::shared_ptr<Handle> find_printer_handle(State& state, PrinterHandle handle);
 PrinterConfig* find_printer(State& state, std::u16string_view name);
 
 // Writes the configuration back to printers.ini; false (last error set) when it failed.
-bool save_configuration(const State& state);
+bool save_configuration(State& state);
 
 std::u16string spool_directory(const State& state);
+
+struct ForeignJob;
+// The printer's jobs that other processes own, by id (see shared_queue.h).
+std::vector<ForeignJob> other_processes_jobs(const State& state, std::u16string_view printer);
 
 // Removes a job from the queue and marks it cancelled; deletes its file unless a handle
 // still owns it (the owner deletes it when it next looks).
 void cancel_job(State& state, const std::shared_ptr<Job>& job);
+// Whether the job was cancelled, here or by another process (which cancels it here now).
+bool job_cancelled(State& state, const std::shared_ptr<Job>& job);
 
 // Delivers, in queue order, the jobs held while the printer worked offline, unless it is
 // offline again. Runs on the caller's thread; call it with no lock held.

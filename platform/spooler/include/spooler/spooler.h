@@ -177,6 +177,9 @@ SPOOL_API std::optional<std::vector<JobInfo>> enum_jobs(PrinterHandle handle, st
 SPOOL_API bool set_job(PrinterHandle handle, std::uint32_t job_id, const JobUpdate& update);
 SPOOL_API bool set_job(PrinterHandle handle, std::uint32_t job_id, JobCommand command);
 
+// The user that jobs started now belong to (the configured one, else the host's).
+SPOOL_API std::u16string current_user_name();
+
 // --- Where things are ---
 // "C:\WINDOWS\system32\spool\printers.ini" under the current system directory.
 SPOOL_API std::u16string printers_file();
