@@ -167,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Shift+Tab from the edit field wraps to Cancel; Space presses it.
         KeyCase{"ShiftTabWrapsToCancel", "key shift+tab\nkey space\n", IDCANCEL, {"2:0"}},
         // Arrows move within the radio group and select as they go.
+        // The up-down control takes its buddy's arrow keys.
+        KeyCase{"ArrowsStepAnUpDownsBuddy",
+                "click 1011\nkey up\nkey up\nexpect-text 1011 7\nkey down\nexpect-text 1011 6\nkey esc\n", IDCANCEL,
+                {"2:0"}},
         KeyCase{"ArrowsSelectRadioButtons", "click 1003\nkey right\nkey right\nkey esc\n", IDCANCEL,
                 {"1003:0", "1004:0", "1005:0", "2:0"}}),
     [](const auto& info) { return std::string(info.param.name); });
