@@ -349,6 +349,8 @@ bool backend_idle(bool loop_waits) {
     return script_step(loop_waits);
 }
 
+bool desktop_work_area(RECT* out) { return g_desktop && g_desktop->work_area(out); }
+
 void backend_window_changed(HWND top) {
     if (g_desktop) g_desktop->window_changed(top);
 }

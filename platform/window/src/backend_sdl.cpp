@@ -131,6 +131,13 @@ public:
         force_present_ = false;
     }
 
+    bool work_area(RECT* out) override {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+        *out = {r.x, r.y, r.x + r.w, r.y + r.h};
+        return true;
+    }
+
 private:
     HWND hwnd_of(Uint32 id) {
         for (auto& [h, w] : windows_)
