@@ -63,6 +63,11 @@ public:
                     mouse(e.button.windowID, e.button.x, e.button.y, msg);
                     break;
                 }
+                case SDL_MOUSEWHEEL:
+                    // To the focus, as desktop wheels go; one notch is 120.
+                    if (HWND target = get_focus())
+                        post_message(target, WM_MOUSEWHEEL, make_wparam(0, static_cast<WORD>(static_cast<std::int16_t>(e.wheel.y * 120))), 0);
+                    break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:
                     if (UINT vk = virtual_key(e.key.keysym.sym)) inject_key(vk, e.type == SDL_KEYDOWN);
@@ -124,6 +129,13 @@ public:
             win->surface_dirty = false;
         }
         force_present_ = false;
+    }
+
+    bool work_area(RECT* out) override {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+        *out = {r.x, r.y, r.x + r.w, r.y + r.h};
+        return true;
     }
 
 private:

@@ -907,10 +907,12 @@ LRESULT tooltip_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             auto* ti = reinterpret_cast<TOOLINFO*>(lp);
             int i = find_tool(*s, ti);
             if (i < 0 || !ti->lpszText) return 0;
+            // wParam, when given, is the buffer's size in characters: the text is cut to fit.
             const std::u16string& text = s->tools[static_cast<std::size_t>(i)].text;
-            std::copy(text.begin(), text.end(), ti->lpszText);
-            ti->lpszText[text.size()] = u'\0';
-            return static_cast<LRESULT>(text.size());
+            std::size_t n = wp ? std::min<std::size_t>(text.size(), wp - 1) : text.size();
+            std::copy_n(text.begin(), n, ti->lpszText);
+            ti->lpszText[n] = u'\0';
+            return static_cast<LRESULT>(n);
         }
         case TTM_UPDATETIPTEXTW: {
             auto* ti = reinterpret_cast<const TOOLINFO*>(lp);

@@ -21,7 +21,11 @@ struct Desktop {
     virtual bool pump() = 0;                  // true when it delivered input
     virtual void window_changed(HWND top) = 0;
     virtual void present() = 0;
+    // The desktop's usable area (less its panels); false when it cannot tell.
+    virtual bool work_area(RECT* out) = 0;
 };
+// The running desktop back end's work area; false headless.
+bool desktop_work_area(RECT* out);
 Desktop* make_desktop(std::string* error);
 bool desktop_probe();
 

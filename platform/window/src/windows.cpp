@@ -7,6 +7,7 @@
 
 #include "core.h"
 #include "handle_table.h"
+#include "input.h"
 #include "host/ascii_case.h"
 #include "host/last_error.h"
 #include "host/window/controls.h"
@@ -726,6 +727,9 @@ HWND window_from_point(POINT screen) noexcept {
 }
 
 RECT get_work_area() noexcept {
+    RECT desktop;
+    if (desktop_work_area(&desktop)) return desktop;
+    // Headless: a 1280 x 1024 screen with a 40-pixel panel at the bottom.
     return {0, 0, get_system_metrics(SM_CXSCREEN), get_system_metrics(SM_CYSCREEN) - 40};
 }
 

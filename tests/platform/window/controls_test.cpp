@@ -223,6 +223,11 @@ TEST_F(ControlsTest, ATooltipKeepsLongTextWholeAndShowsAfterTheDelay) {
     query.lpszText = back.data();
     EXPECT_EQ(send_message(tip, TTM_GETTEXTW, 0, reinterpret_cast<LPARAM>(&query)), 200);
     EXPECT_EQ(std::u16string(back.c_str()), text);
+    // A buffer of a given size gets what fits.
+    char16_t small[8];
+    query.lpszText = small;
+    EXPECT_EQ(send_message(tip, TTM_GETTEXTW, 8, reinterpret_cast<LPARAM>(&query)), 7);
+    EXPECT_EQ(std::u16string(small), u"xxxxxxx");
     // Resting on the button shows the tip; a press hides it, and the button still works:
     // the tooltip's subclass chains to the button's procedure.
     send_message(tip, TTM_SETDELAYTIME, 0, 20);

@@ -321,7 +321,8 @@ struct TOOLINFO {
     UINT_PTR uId = 0;     // with TTF_IDISHWND: the tool's window
     RECT rect;
     void* hinst = nullptr;
-    // In: the tip text (copied whole). Out (TTM_GETTEXTW): a buffer the caller owns.
+    // In: the tip text (copied whole). Out (TTM_GETTEXTW): a buffer the caller owns, of
+    // wParam characters (0: large enough for the whole text).
     char16_t* lpszText = nullptr;
     LPARAM lParam = 0;
 };
