@@ -1,4 +1,5 @@
 #include "bandconv/band_convert.h"
+#include "bandconv/bit_reverse.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,20 +20,6 @@ constexpr std::uint32_t kWhiteKey = 0x00FFFFFFu | kKeyBit;
 constexpr std::uint32_t kBlackKey = kKeyBit;
 constexpr std::uint32_t kBlackInks = 255u << 24;  // every threshold lies below 255
 constexpr std::int64_t kChunk = 512;               // pixels converted per pass, a multiple of 16
-
-// Bit order of a byte reversed: the compare masks have the first pixel in bit 0, the
-// planes in bit 7.
-constexpr std::array<std::uint8_t, 256> make_reversed() {
-    std::array<std::uint8_t, 256> r{};
-    for (int i = 0; i < 256; ++i) {
-        int v = 0;
-        for (int b = 0; b < 8; ++b)
-            if (i & (1 << b)) v |= 0x80 >> b;
-        r[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
-    }
-    return r;
-}
-constexpr std::array<std::uint8_t, 256> kReversed = make_reversed();
 
 }  // namespace
 

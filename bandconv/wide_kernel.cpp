@@ -1,4 +1,5 @@
 #include "bandconv/wide_kernel.h"
+#include "bandconv/bit_reverse.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -11,18 +12,6 @@ namespace bandconv {
 #if defined(__x86_64__)
 
 namespace {
-
-constexpr std::array<std::uint8_t, 256> make_reversed() {
-    std::array<std::uint8_t, 256> r{};
-    for (int i = 0; i < 256; ++i) {
-        int v = 0;
-        for (int b = 0; b < 8; ++b)
-            if (i & (1 << b)) v |= 0x80 >> b;
-        r[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
-    }
-    return r;
-}
-constexpr std::array<std::uint8_t, 256> kReversed = make_reversed();
 
 // Byte indices of channel c of 64 packed pixels: 3 i + c, over 192 bytes.
 struct Deinterleave {
