@@ -15,6 +15,7 @@
 #include "imageproc/block_rule.h"
 #include "imageproc/edge_level.h"
 #include "imageproc/edge_table.h"
+#include "imageproc/edge_wide.h"
 #include "imageproc/operations.h"
 #include "imageproc/ycc.h"
 
@@ -24,12 +25,6 @@ namespace {
 using u8 = std::uint8_t;
 
 EdgeTable g_table;  // built at an image's first block, used by its later blocks
-
-inline u8 sharpen(const EdgeTable& t, const u8* up, const u8* mid, const u8* down, std::size_t i) {
-    const int y = mid[i];
-    const int push = t(y - up[i]) + t(y - mid[i - 2]) + t(y - mid[i + 2]) + t(y - down[i]);
-    return ycc::clamp_sample(y + (push >> 2));
-}
 
 struct Layout {
     std::size_t stride;     // bytes between rows, in the source and the destination
@@ -43,14 +38,18 @@ struct Layout {
 // One interior row into memory of its own (out shares nothing with the three rows).
 void sharpen_row(const EdgeTable& t, const u8* up, const u8* mid, const u8* down, u8* out, const Layout& l) {
     std::memcpy(out, mid, l.row_bytes);
+    edge_row_kernel()(t, up, mid, down, out, l.x_begin, l.x_end, EdgeOut::Pairs);
+}
+
+// Y results kept one a column back into their row's pairs.
+void store_columns(const u8* results, u8* row, const Layout& l) {
     const std::uint32_t x_end = l.x_end;  // a local: byte stores could alias the layout
-    for (std::uint32_t x = l.x_begin; x < x_end; ++x) out[2 * x] = sharpen(t, up, mid, down, 2 * std::size_t{x});
+    for (std::uint32_t x = l.x_begin; x < x_end; ++x) row[2 * std::size_t{x}] = results[x];
 }
 
 // The whole image at once (block row r is image row first_row + r). Not in place, rows go
-// straight to the destination; in place, the results of row r - 1 (Y samples only) wait
-// in `pending` and are stored column by column right after row r has read the
-// unsharpened sample above at that column.
+// straight to the destination; in place, a row's Y results wait in `pending` (two halves
+// of one row, a byte a column) until the row below has been computed.
 void sharpen_image(const EdgeTable& t, const u8* src, u8* dst, std::uint32_t first_row, std::uint32_t rows,
                    const Layout& l, u8* pending) {
     auto row = [&](const u8* base, std::uint32_t r) { return base + r * l.stride; };
@@ -66,22 +65,18 @@ void sharpen_image(const EdgeTable& t, const u8* src, u8* dst, std::uint32_t fir
     }
     if (l.row_end <= l.row_begin) return;
     const std::uint32_t begin = l.row_begin - first_row, end = l.row_end - first_row;
-    const std::uint32_t x_begin = l.x_begin, x_end = l.x_end;  // locals: byte stores could alias the layout
+    const EdgeRowKernel kernel = edge_row_kernel();
+    // Row r's results go to one half of the line buffer while row r - 1's, in the other,
+    // are stored: row r has read its unsharpened samples above by then.
+    const std::size_t half = l.row_bytes / 2;
     u8* img = dst;
     for (std::uint32_t r = begin; r < end; ++r) {
-        const u8* up = img + (r - 1) * l.stride;
-        const u8* mid = img + r * l.stride;
-        const u8* down = img + (r + 1) * l.stride;
-        u8* done = img + (r - 1) * l.stride;
-        for (std::uint32_t x = x_begin; x < x_end; ++x) {
-            const std::size_t i = 2 * std::size_t{x};
-            const u8 v = sharpen(t, up, mid, down, i);
-            if (r > begin) done[i] = pending[x];
-            pending[x] = v;
-        }
+        u8* results = pending + ((r - begin) & 1u) * half;
+        kernel(t, img + (r - 1) * l.stride, img + r * l.stride, img + (r + 1) * l.stride, results, l.x_begin,
+               l.x_end, EdgeOut::Columns);
+        if (r > begin) store_columns(pending + ((r - 1 - begin) & 1u) * half, img + (r - 1) * l.stride, l);
     }
-    u8* last_done = img + (end - 1) * l.stride;
-    for (std::uint32_t x = x_begin; x < x_end; ++x) last_done[2 * x] = pending[x];
+    store_columns(pending + ((end - 1 - begin) & 1u) * half, img + (end - 1) * l.stride, l);
 }
 
 // One block of an image given in several blocks. Source rows r - 1 and r are kept in
