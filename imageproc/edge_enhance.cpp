@@ -11,12 +11,15 @@
 // its output with the row that was waiting for this block's first row.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "imageproc/block_rule.h"
 #include "imageproc/edge_level.h"
 #include "imageproc/edge_table.h"
 #include "imageproc/edge_wide.h"
 #include "imageproc/operations.h"
+#include "imageproc/parallel_rows.h"
 #include "imageproc/ycc.h"
 
 namespace m3::imageproc {
@@ -47,36 +50,62 @@ void store_columns(const u8* results, u8* row, const Layout& l) {
     for (std::uint32_t x = l.x_begin; x < x_end; ++x) row[2 * std::size_t{x}] = results[x];
 }
 
-// The whole image at once (block row r is image row first_row + r). Not in place, rows go
-// straight to the destination; in place, a row's Y results wait in `pending` (two halves
-// of one row, a byte a column) until the row below has been computed.
+// Rows [a, b) of an image sharpened in place. A row's Y results wait in `pending` (two
+// halves of one row, a byte a column) until the row below has been computed. `above` and
+// `below`, when given, are copies of rows a - 1 and b taken before any band began: other
+// bands change those rows meanwhile.
+void sharpen_band_in_place(const EdgeTable& t, u8* img, const Layout& l, std::uint32_t a, std::uint32_t b,
+                           const u8* above, const u8* below, u8* pending) {
+    const EdgeRowKernel kernel = edge_row_kernel();
+    const std::size_t half = l.row_bytes / 2;
+    for (std::uint32_t r = a; r < b; ++r) {
+        const u8* up = r == a && above != nullptr ? above : img + (r - 1) * l.stride;
+        const u8* down = r + 1 == b && below != nullptr ? below : img + (r + 1) * l.stride;
+        u8* results = pending + ((r - a) & 1u) * half;
+        kernel(t, up, img + r * l.stride, down, results, l.x_begin, l.x_end, EdgeOut::Columns);
+        if (r > a) store_columns(pending + ((r - 1 - a) & 1u) * half, img + (r - 1) * l.stride, l);
+    }
+    store_columns(pending + ((b - 1 - a) & 1u) * half, img + (b - 1) * l.stride, l);
+}
+
+constexpr std::uint32_t kBandRows = 64;  // fewer rows a band are not worth a thread
+
+// The whole image at once (block row r is image row first_row + r), in row bands across
+// the workers. Not in place, rows go straight to the destination.
 void sharpen_image(const EdgeTable& t, const u8* src, u8* dst, std::uint32_t first_row, std::uint32_t rows,
-                   const Layout& l, u8* pending) {
+                   const Layout& l, u8* line) {
     auto row = [&](const u8* base, std::uint32_t r) { return base + r * l.stride; };
     if (src != dst) {
-        for (std::uint32_t r = 0; r < rows; ++r) {
-            if (l.sharpens(first_row + r)) {
-                sharpen_row(t, row(src, r - 1), row(src, r), row(src, r + 1), dst + r * l.stride, l);
-            } else {
-                std::memcpy(dst + r * l.stride, row(src, r), l.row_bytes);
+        for_each_band(rows, band_count(rows, kBandRows), [&](std::uint32_t a, std::uint32_t b, int) {
+            for (std::uint32_t r = a; r < b; ++r) {
+                if (l.sharpens(first_row + r)) {
+                    sharpen_row(t, row(src, r - 1), row(src, r), row(src, r + 1), dst + r * l.stride, l);
+                } else {
+                    std::memcpy(dst + r * l.stride, row(src, r), l.row_bytes);
+                }
             }
-        }
+        });
         return;
     }
     if (l.row_end <= l.row_begin) return;
     const std::uint32_t begin = l.row_begin - first_row, end = l.row_end - first_row;
-    const EdgeRowKernel kernel = edge_row_kernel();
-    // Row r's results go to one half of the line buffer while row r - 1's, in the other,
-    // are stored: row r has read its unsharpened samples above by then.
-    const std::size_t half = l.row_bytes / 2;
-    u8* img = dst;
-    for (std::uint32_t r = begin; r < end; ++r) {
-        u8* results = pending + ((r - begin) & 1u) * half;
-        kernel(t, img + (r - 1) * l.stride, img + r * l.stride, img + (r + 1) * l.stride, results, l.x_begin,
-               l.x_end, EdgeOut::Columns);
-        if (r > begin) store_columns(pending + ((r - 1 - begin) & 1u) * half, img + (r - 1) * l.stride, l);
+    const int bands = band_count(end - begin, kBandRows);
+    // A band's own result rows and copies of the rows beyond its ends; without room for
+    // them the image is done as one band in LineBufferA.
+    std::unique_ptr<u8[]> scratch(bands > 1 ? new (std::nothrow) u8[3 * l.row_bytes * std::size_t(bands)] : nullptr);
+    if (scratch == nullptr) {
+        sharpen_band_in_place(t, dst, l, begin, end, nullptr, nullptr, line);
+        return;
     }
-    store_columns(pending + ((end - 1 - begin) & 1u) * half, img + (end - 1) * l.stride, l);
+    auto band_row = [&](int i) { return begin + band_start(end - begin, bands, i); };
+    auto slot = [&](int band, int k) { return scratch.get() + (3 * std::size_t(band) + std::size_t(k)) * l.row_bytes; };
+    for (int i = 0; i < bands; ++i) {
+        std::memcpy(slot(i, 1), dst + (band_row(i) - 1) * l.stride, l.row_bytes);
+        std::memcpy(slot(i, 2), dst + band_row(i + 1) * l.stride, l.row_bytes);
+    }
+    for_each_band(end - begin, bands, [&](std::uint32_t a, std::uint32_t b, int i) {
+        sharpen_band_in_place(t, dst, l, begin + a, begin + b, slot(i, 1), slot(i, 2), slot(i, 0));
+    });
 }
 
 // One block of an image given in several blocks. Source rows r - 1 and r are kept in

@@ -15,6 +15,7 @@
 #include "common/image_proc_param.h"
 #include "imageproc/edge_level.h"
 #include "imageproc/operations.h"
+#include "imageproc/parallel_rows.h"
 
 namespace {
 
@@ -154,5 +155,31 @@ TEST_P(EdgeGoldenTest, OutputMatchesTheRecordedFingerprint) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EdgeGoldenTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Pages tall enough to be split into row bands: the same bytes whatever the number of
+// workers (bands meet at rows that other bands change while they read them).
+// clang-format off
+const EdgeCase kTallCases[] = {
+    {"tall_noise_in_place", 2, 150, 700, 0, 0, 0, 0, 0, Mode::InPlace, 0, Content::Noise, 0},
+    {"tall_photo_separate_padded", 3, 99, 640, 3, 0, 0, 0, 0, Mode::Separate, 0, Content::Photo, 0},
+    {"tall_region_in_place", 4, 120, 600, 0, 10, 70, 90, 400, Mode::InPlace, 0, Content::Noise, 0},
+};
+// clang-format on
+
+class EdgeWorkersTest : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { imageproc::set_worker_count(0); }
+};
+
+TEST_P(EdgeWorkersTest, GiveTheBytesOfOneWorker) {
+    for (const EdgeCase& c : kTallCases) {
+        imageproc::set_worker_count(1);
+        const std::uint64_t one = run(c);
+        imageproc::set_worker_count(GetParam());
+        EXPECT_EQ(run(c), one) << c.name << " with " << GetParam() << " workers";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, EdgeWorkersTest, ::testing::Values(2, 3, 4, 7, 16));
 
 }  // namespace
