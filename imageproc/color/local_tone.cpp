@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <new>
 
 #include "imageproc/color/tables/color_tables.h"
+#include "imageproc/parallel_rows.h"
 
 namespace m3::imageproc::color {
 namespace {
@@ -14,6 +17,7 @@ constexpr int kWindowReach = 7;  // 15 x 15 blocks
 constexpr int kUnity = 4096;     // gains: 12 fraction bits
 constexpr int kColumns = tables::kLocalToneColumns;
 constexpr int kDarkPixel = 40, kSmoothTolerance = 20;
+constexpr std::uint32_t kBandRows = 32;  // fewer rows a band are not worth a thread
 
 int block_size(int length, bool longer) {
     int size = longer ? (length + 49) / 98 : (length + 33) / 66;
@@ -143,18 +147,16 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
     const ExpandedTable table = expand_table(std::clamp(table_set, 0, tables::kLocalToneSets - 1));
     auto block = [&](int i, int j) { return smoothed[static_cast<std::size_t>(i * n + j)]; };
 
-    std::vector<int> map(static_cast<std::size_t>(n));
-    std::vector<int> before(static_cast<std::size_t>(rw)), corrected(static_cast<std::size_t>(rw)),
-        written_above(static_cast<std::size_t>(rw));
-    PairWalk down(bh, m, rh);
-    for (int y = 0; y < rh; ++y) {
+    // 5.-9. A row's corrected luminance; rows do not depend on each other. `down` is the
+    // walk at row y.
+    auto correct_row = [&](int y, PairWalk& down, std::vector<int>& map, std::uint8_t* corrected) {
         // 5. The row's map value for every block column.
         down.advance_if_due();
         const int i = down.index();
         for (int j = 0; j < n; ++j) map[static_cast<std::size_t>(j)] = interpolate(block(i, j), block(i + 1, j), down.weight());
         down.step();
 
-        std::uint8_t* p = luma_row(y);
+        const std::uint8_t* p = luma_row(y);
         PairWalk across(bw, n, rw);
         int limit = kUnity;
         for (int x = 0; x < rw; ++x) {
@@ -180,27 +182,55 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
                 limit = std::max(kUnity, kUnity + ((4095 - mx) * 4096) / 4095);
             }
             // 9. The new luminance.
-            before[static_cast<std::size_t>(x)] = luma;
-            corrected[static_cast<std::size_t>(x)] = std::clamp((luma * std::min(g, limit)) >> 12, 0, 255);
+            corrected[x] = static_cast<std::uint8_t>(std::clamp((luma * std::min(g, limit)) >> 12, 0, 255));
         }
-        // 10. Writing: dark pixels lifted a lot are averaged with their neighbours, so
-        // noise in deep shadows is not amplified into speckles.
+    };
+    // 10. Writing, row after row: dark pixels lifted a lot are averaged with their
+    // neighbours (the one above as written), so noise in deep shadows is not amplified
+    // into speckles.
+    std::vector<int> written_above(static_cast<std::size_t>(rw));
+    auto write_row = [&](int y, const std::uint8_t* corrected) {
+        std::uint8_t* p = luma_row(y);
         for (int x = 0; x < rw; ++x) {
-            const int nv = corrected[static_cast<std::size_t>(x)];
+            const int before = p[2 * x];
+            const int nv = corrected[x];
             int out = nv;
             const bool last = x == rw - 1;
-            if (y > 0 && !last && before[static_cast<std::size_t>(x)] < kDarkPixel &&
-                nv > 2 * before[static_cast<std::size_t>(x)]) {
+            if (y > 0 && !last && before < kDarkPixel && nv > 2 * before) {
                 auto near = [&](int other) { return std::abs(other - nv) > kSmoothTolerance ? nv : other; };
-                const int lf = near(x == 0 ? 0 : corrected[static_cast<std::size_t>(x - 1)]);
-                const int rt = near(corrected[static_cast<std::size_t>(x + 1)]);
+                const int lf = near(x == 0 ? 0 : corrected[x - 1]);
+                const int rt = near(corrected[x + 1]);
                 const int up = near(written_above[static_cast<std::size_t>(x)]);
                 out = (nv + lf + rt + up) >> 2;
             }
             p[2 * x] = static_cast<std::uint8_t>(out);
             written_above[static_cast<std::size_t>(x)] = out;
         }
+    };
+
+    const auto rows = static_cast<std::uint32_t>(rh);
+    const int bands = band_count(rows, kBandRows);
+    // Across the workers the corrected rows of the whole region are kept until written;
+    // without room for them, one row at a time.
+    std::unique_ptr<std::uint8_t[]> page(
+        bands > 1 ? new (std::nothrow) std::uint8_t[std::size_t(rw) * std::size_t(rh)] : nullptr);
+    if (page == nullptr) {
+        std::vector<int> map(static_cast<std::size_t>(n));
+        std::vector<std::uint8_t> corrected(static_cast<std::size_t>(rw));
+        PairWalk down(bh, m, rh);
+        for (int y = 0; y < rh; ++y) {
+            correct_row(y, down, map, corrected.data());
+            write_row(y, corrected.data());
+        }
+        return;
     }
+    for_each_band(rows, bands, [&](std::uint32_t a, std::uint32_t b, int) {
+        std::vector<int> map(static_cast<std::size_t>(n));
+        PairWalk down(bh, m, rh);
+        for (std::uint32_t y = 0; y < a; ++y) down.advance_if_due(), down.step();
+        for (std::uint32_t y = a; y < b; ++y) correct_row(int(y), down, map, page.get() + std::size_t(y) * std::size_t(rw));
+    });
+    for (int y = 0; y < rh; ++y) write_row(y, page.get() + std::size_t(y) * std::size_t(rw));
 }
 
 }  // namespace m3::imageproc::color

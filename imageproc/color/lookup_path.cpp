@@ -7,6 +7,7 @@
 #endif
 
 #include "imageproc/color/pair_correction.h"
+#include "imageproc/parallel_rows.h"
 
 namespace m3::imageproc::color {
 namespace {
@@ -105,16 +106,26 @@ void wide_lookup_path(const YccImage&, const Region&, const LookupGrid&, const s
 
 const bool g_wide = has_wide();
 
+constexpr std::uint32_t kBandRows = 32;  // fewer rows a band are not worth a thread
+
 }  // namespace
 
+// Rows do not depend on each other: bands of the region's rows run across the workers.
 void apply_lookup_path(const YccImage& image, const Region& region, const LookupGrid& grid,
                        const std::optional<TextureOverlay>& texture, long long first_row) {
     if (region.empty()) return;
-    if (g_wide && grid.pairs_fit()) {
-        wide_lookup_path(image, region, grid, texture, first_row);
-    } else {
-        plain_lookup_path(image, region, grid, texture, first_row);
-    }
+    const auto rows = static_cast<std::uint32_t>(region.height);
+    const bool wide = g_wide && grid.pairs_fit();
+    for_each_band(rows, band_count(rows, kBandRows), [&](std::uint32_t a, std::uint32_t b, int) {
+        Region band = region;
+        band.y0 = region.y0 + static_cast<int>(a);
+        band.height = static_cast<int>(b - a);
+        if (wide) {
+            wide_lookup_path(image, band, grid, texture, first_row);
+        } else {
+            plain_lookup_path(image, band, grid, texture, first_row);
+        }
+    });
 }
 
 }  // namespace m3::imageproc::color

@@ -10,6 +10,7 @@
 
 #include "color_fixture.h"
 #include "imageproc/color/color_processing.h"
+#include "imageproc/parallel_rows.h"
 
 namespace {
 
@@ -90,5 +91,30 @@ TEST_P(ColorGoldenTest, OutputMatchesTheRecordedFingerprint) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColorGoldenTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Pages tall enough for row bands: the same bytes whatever the number of workers.
+// clang-format off
+const ColorCase kTallCases[] = {
+    {"tall_local_tone_photo", 1, 2, 0, 1, 0, 0, 160, 500, false, 0},
+    {"tall_local_tone_noise", 1, 2, 0, 0, 0, 0, 90, 420, true, 0},
+    {"tall_canvas_texture_photo", 1, 1, 7, 0, 0, 0, 100, 400, false, 0},
+};
+// clang-format on
+
+class ColorWorkersTest : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { imageproc::set_worker_count(0); }
+};
+
+TEST_P(ColorWorkersTest, GiveTheBytesOfOneWorker) {
+    for (const ColorCase& c : kTallCases) {
+        imageproc::set_worker_count(1);
+        const std::uint64_t one = run(c);
+        imageproc::set_worker_count(GetParam());
+        EXPECT_EQ(run(c), one) << c.name << " with " << GetParam() << " workers";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, ColorWorkersTest, ::testing::Values(2, 3, 4, 7, 16));
 
 }  // namespace
