@@ -293,6 +293,6 @@ BENCHMARK(BM_Anchor_VipsReducePageTo1200x1700)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_BoxPageToPhoto1200x1700)->Unit(benchmark::kMillisecond);
 // libvips computes in a worker thread of its own: wall time, on the same pinned core.
 BENCHMARK(BM_Anchor_VipsConv3x3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EdgeLevel2InPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgeLevel2InPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

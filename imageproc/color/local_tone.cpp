@@ -128,20 +128,22 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
     const int bw = blocks.block_width, bh = blocks.block_height, n = blocks.columns, m = blocks.rows;
     auto luma_row = [&](int y) { return image.row(region.y0 + y) + region.x0 * 2; };
 
-    // 2. Block means.
+    // 2. Block means, block column by block column of each row.
     std::vector<long long> sums(static_cast<std::size_t>(n * m)), counts(static_cast<std::size_t>(n * m));
     for (int y = 0; y < rh; ++y) {
         const std::uint8_t* p = luma_row(y);
         const int i = y / bh;
-        for (int x = 0; x < rw; ++x) {
-            const auto b = static_cast<std::size_t>(i * n + x / bw);
-            sums[b] += p[2 * x];
-            ++counts[b];
+        for (int j = 0; j < n; ++j) {
+            const int x_end = std::min(rw, (j + 1) * bw);
+            unsigned sum = 0;
+            for (int x = j * bw; x < x_end; ++x) sum += p[2 * x];
+            const auto b = static_cast<std::size_t>(i * n + j);
+            sums[b] += sum;
+            counts[b] += x_end - j * bw;
         }
     }
     std::vector<int> means(sums.size());
     for (std::size_t b = 0; b < sums.size(); ++b) means[b] = static_cast<int>(sums[b] * kMeanScale / counts[b]);
-
     // 3. Smoothing; 4. the gain table.
     const std::vector<int> smoothed = smooth_block_means(means, n, m);
     const ExpandedTable table = expand_table(std::clamp(table_set, 0, tables::kLocalToneSets - 1));
@@ -186,26 +188,33 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
         }
     };
     // 10. Writing, row after row: dark pixels lifted a lot are averaged with their
-    // neighbours (the one above as written), so noise in deep shadows is not amplified
-    // into speckles.
-    std::vector<int> written_above(static_cast<std::size_t>(rw));
+    // neighbours (the one above as already written), so noise in deep shadows is not
+    // amplified into speckles. Such pixels are few; they are found 32 at a time.
+    std::vector<std::pair<int, std::uint8_t>> smoothed_pixels;
     auto write_row = [&](int y, const std::uint8_t* corrected) {
         std::uint8_t* p = luma_row(y);
-        for (int x = 0; x < rw; ++x) {
-            const int before = p[2 * x];
-            const int nv = corrected[x];
-            int out = nv;
-            const bool last = x == rw - 1;
-            if (y > 0 && !last && before < kDarkPixel && nv > 2 * before) {
-                auto near = [&](int other) { return std::abs(other - nv) > kSmoothTolerance ? nv : other; };
-                const int lf = near(x == 0 ? 0 : corrected[x - 1]);
-                const int rt = near(corrected[x + 1]);
-                const int up = near(written_above[static_cast<std::size_t>(x)]);
-                out = (nv + lf + rt + up) >> 2;
+        smoothed_pixels.clear();
+        if (y > 0) {
+            const std::uint8_t* above = luma_row(y - 1);
+            auto dark_lifted = [&](int x) { return p[2 * x] < kDarkPixel && corrected[x] > 2 * p[2 * x]; };
+            for (int x0 = 0; x0 < rw - 1; x0 += 32) {
+                const int x1 = std::min(x0 + 32, rw - 1);  // the last pixel is kept as corrected
+                bool any = false;
+                for (int x = x0; x < x1; ++x) any |= dark_lifted(x);
+                if (!any) continue;
+                for (int x = x0; x < x1; ++x) {
+                    if (!dark_lifted(x)) continue;
+                    const int nv = corrected[x];
+                    auto near = [&](int other) { return std::abs(other - nv) > kSmoothTolerance ? nv : other; };
+                    const int lf = near(x == 0 ? 0 : corrected[x - 1]);
+                    const int rt = near(corrected[x + 1]);
+                    const int up = near(above[2 * x]);
+                    smoothed_pixels.emplace_back(x, static_cast<std::uint8_t>((nv + lf + rt + up) >> 2));
+                }
             }
-            p[2 * x] = static_cast<std::uint8_t>(out);
-            written_above[static_cast<std::size_t>(x)] = out;
         }
+        for (int x = 0; x < rw; ++x) p[2 * x] = corrected[x];
+        for (const auto& [x, v] : smoothed_pixels) p[2 * x] = v;
     };
 
     const auto rows = static_cast<std::uint32_t>(rh);
