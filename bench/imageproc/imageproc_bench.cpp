@@ -289,10 +289,11 @@ BENCHMARK(BM_Anchor_PixmanBilinearPhotoToPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BilinearPhotoToPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anchor_PixmanBilinearPageTo1200x1700)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anchor_PixmanBoxPageTo1200x1700)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Anchor_VipsReducePageTo1200x1700)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Anchor_VipsReducePageTo1200x1700)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BoxPageToPhoto1200x1700)->Unit(benchmark::kMillisecond);
-// libvips computes in a worker thread of its own: wall time, on the same pinned core.
-BENCHMARK(BM_Anchor_VipsConv3x3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EdgeLevel2InPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// libvips computes in a worker thread of its own, and the edge filter may use several:
+// the CPU time of the whole process.
+BENCHMARK(BM_Anchor_VipsConv3x3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_EdgeLevel2InPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

@@ -222,16 +222,21 @@ void vips_thumbnail(benchmark::State& state, int photos) {
 void BM_VipsThumbnailPostcard(benchmark::State& state) { vips_thumbnail(state, 1); }
 void BM_VipsThumbnailTenPhotos(benchmark::State& state) { vips_thumbnail(state, 10); }
 
-// ImageMagick on ten photos in one process, as m3print's job of ten.
+// ImageMagick on ten photos, one process after another (given all ten at once it holds
+// them all: 24 s and 684 MiB). The peak is the largest of them.
 void BM_ConvertTenPhotos(benchmark::State& state) {
-    std::vector<std::string> args = {"convert"};
-    for (int i = 0; i < 10; ++i) args.push_back((work_dir() / "photo.jpg").string());
-    for (const char* a : {"-resize", "1217x1784^", "-gravity", "center", "-extent", "1217x1784", "-colorspace", "YCbCr",
-                          "-sampling-factor", "4:2:2"}) {
-        args.emplace_back(a);
+    const std::string script =
+        "for i in 0 1 2 3 4 5 6 7 8 9; do convert \"$0\" -resize 1217x1784^ -gravity center -extent 1217x1784 "
+        "-colorspace YCbCr -sampling-factor 4:2:2 yuv:\"$1$i.yuv\"; done; exit 0";
+    const fs::path out = work_dir() / "anchor10_";
+    measure(state, {"sh", "-c", script, (work_dir() / "photo.jpg").string(), out.string()});
+    const auto expected = std::uintmax_t{1218} * 1784 + 2 * std::uintmax_t{609} * 1784;
+    for (int i = 0; i < 10; ++i) {
+        std::error_code ec;
+        if (fs::file_size(out.string() + std::to_string(i) + ".yuv", ec) != expected) {
+            state.SkipWithError("convert did not write ten 1217 x 1784 YCbCr 4:2:2 images");
+        }
     }
-    args.push_back("yuv:" + (work_dir() / "anchor10_%d.yuv").string());
-    measure(state, args, 1);
 }
 
 }  // namespace
