@@ -45,10 +45,7 @@ void sharpen_row(const EdgeTable& t, const u8* up, const u8* mid, const u8* down
 }
 
 // Y results kept one a column back into their row's pairs.
-void store_columns(const u8* results, u8* row, const Layout& l) {
-    const std::uint32_t x_end = l.x_end;  // a local: byte stores could alias the layout
-    for (std::uint32_t x = l.x_begin; x < x_end; ++x) row[2 * std::size_t{x}] = results[x];
-}
+void store_columns(const u8* results, u8* row, const Layout& l) { edge_store_kernel()(results, row, l.x_begin, l.x_end); }
 
 // Rows [a, b) of an image sharpened in place. A row's Y results wait in `pending` (two
 // halves of one row, a byte a column) until the row below has been computed. `above` and

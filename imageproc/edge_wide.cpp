@@ -88,18 +88,34 @@ __attribute__((target("avx2"))) void wide_row(const EdgeTable& t, const u8* up, 
     plain_columns(t, up, mid, down, out, x, x_end, mode);
 }
 
-EdgeRowKernel pick() {
-    __builtin_cpu_init();  // runs among the constructors, perhaps before the library's own
-    return __builtin_cpu_supports("avx2") ? wide_row : edge_row_plain;
+__attribute__((target("avx2"))) void wide_store(const u8* results, u8* row, std::uint32_t x, std::uint32_t x_end) {
+    const __m256i low_bytes = _mm256_set1_epi16(0x00FF);
+    for (; x + 16 <= x_end; x += 16) {
+        const __m256i y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(results + x)));
+        u8* p = row + 2 * std::size_t{x};
+        const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(y, _mm256_andnot_si256(low_bytes, pairs)));
+    }
+    edge_store_plain(results, row, x, x_end);
 }
+
+bool has_avx2() {
+    __builtin_cpu_init();  // runs among the constructors, perhaps before the library's own
+    return __builtin_cpu_supports("avx2");
+}
+
+EdgeRowKernel pick() { return has_avx2() ? wide_row : edge_row_plain; }
+EdgeStoreKernel pick_store() { return has_avx2() ? wide_store : edge_store_plain; }
 
 #else
 
 EdgeRowKernel pick() { return edge_row_plain; }
+EdgeStoreKernel pick_store() { return edge_store_plain; }
 
 #endif
 
 const EdgeRowKernel g_kernel = pick();
+const EdgeStoreKernel g_store = pick_store();
 
 }  // namespace
 
@@ -111,5 +127,11 @@ void edge_row_plain(const EdgeTable& t, const u8* up, const u8* mid, const u8* d
 EdgeRowKernel edge_row_wide() { return g_kernel == edge_row_plain ? nullptr : g_kernel; }
 
 EdgeRowKernel edge_row_kernel() { return g_kernel; }
+
+void edge_store_plain(const u8* results, u8* row, std::uint32_t x_begin, std::uint32_t x_end) {
+    for (std::uint32_t x = x_begin; x < x_end; ++x) row[2 * std::size_t{x}] = results[x];
+}
+
+EdgeStoreKernel edge_store_kernel() { return g_store; }
 
 }  // namespace m3::imageproc

@@ -26,4 +26,11 @@ EdgeRowKernel edge_row_wide();
 // The best kernel this processor runs.
 EdgeRowKernel edge_row_kernel();
 
+// Stores Y results kept one a column (results[x]) back into a row's pairs (row[2x]) for
+// columns [x_begin, x_end), leaving the chroma bytes.
+using EdgeStoreKernel = void (*)(const std::uint8_t* results, std::uint8_t* row, std::uint32_t x_begin,
+                                 std::uint32_t x_end);
+void edge_store_plain(const std::uint8_t* results, std::uint8_t* row, std::uint32_t x_begin, std::uint32_t x_end);
+EdgeStoreKernel edge_store_kernel();
+
 }  // namespace m3::imageproc
