@@ -149,6 +149,18 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
     const ExpandedTable table = expand_table(std::clamp(table_set, 0, tables::kLocalToneSets - 1));
     auto block = [&](int i, int j) { return smoothed[static_cast<std::size_t>(i * n + j)]; };
 
+    // The walk across a row is the same for every row: each column's block pair and weight.
+    std::vector<int> across_index(static_cast<std::size_t>(rw));
+    std::vector<long long> across_weight(static_cast<std::size_t>(rw));
+    {
+        PairWalk across(bw, n, rw);
+        for (int x = 0; x < rw; ++x) {
+            across.advance_if_due();
+            across_index[static_cast<std::size_t>(x)] = across.index();
+            across_weight[static_cast<std::size_t>(x)] = across.weight();
+            across.step();
+        }
+    }
     // 5.-9. A row's corrected luminance; rows do not depend on each other. `down` is the
     // walk at row y.
     auto correct_row = [&](int y, PairWalk& down, std::vector<int>& map, std::uint8_t* corrected) {
@@ -159,14 +171,12 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
         down.step();
 
         const std::uint8_t* p = luma_row(y);
-        PairWalk across(bw, n, rw);
         int limit = kUnity;
         for (int x = 0; x < rw; ++x) {
             // 6. The local luminance.
-            across.advance_if_due();
-            const int j = across.index();
-            const int v = interpolate(map[static_cast<std::size_t>(j)], map[static_cast<std::size_t>(j + 1)], across.weight());
-            across.step();
+            const int j = across_index[static_cast<std::size_t>(x)];
+            const int v = interpolate(map[static_cast<std::size_t>(j)], map[static_cast<std::size_t>(j + 1)],
+                                      across_weight[static_cast<std::size_t>(x)]);
             const int c = std::clamp(v >> 9, 0, 63);
             const int f = v & 511;
             // 7. The gain.
