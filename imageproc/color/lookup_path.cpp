@@ -1,5 +1,6 @@
 #include "imageproc/color/lookup_path.h"
 
+#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -42,7 +43,7 @@ void plain_lookup_path(const YccImage& image, const Region& region, const Lookup
 // The trilinear look-up as one weighted sum of the eight corners (weights up to 4096,
 // the same exact sum the lerps form): each corner pair along B is one 16-bit
 // multiply-add, the four pairs two 256-bit ones.
-__attribute__((target("avx2"))) inline Rgb wide_lookup(const LookupGrid::BPair* pairs, int r, int g, int b) {
+__attribute__((target("avx2"))) inline __m128i wide_lookup(const LookupGrid::BPair* pairs, int r, int g, int b) {
     const LookupGrid::Axis ar = LookupGrid::axis(r), ag = LookupGrid::axis(g), ab = LookupGrid::axis(b);
     constexpr std::size_t kG = kGridLevels, kR = kGridLevels * kGridLevels;
     const LookupGrid::BPair* n = pairs + ((ar.i * kGridLevels + ag.i) * kGridLevels + ab.i);
@@ -55,16 +56,30 @@ __attribute__((target("avx2"))) inline Rgb wide_lookup(const LookupGrid::BPair* 
     const __m256i w_near = _mm256_set_m128i(_mm_set1_epi32(ag.f * r0 * along_b), _mm_set1_epi32(g0 * r0 * along_b));
     const __m256i w_far = _mm256_set_m128i(_mm_set1_epi32(ag.f * ar.f * along_b), _mm_set1_epi32(g0 * ar.f * along_b));
     const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(near_r, w_near), _mm256_madd_epi16(far_r, w_far));
-    const __m128i v = _mm_srai_epi32(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)),
-                                     kGridWeightShift);
-    return {_mm_cvtsi128_si32(v), _mm_extract_epi32(v, 1), _mm_extract_epi32(v, 2)};
+    return _mm_srai_epi32(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)),
+                          kGridWeightShift);  // r, g, b, 0
+}
+
+// Y0, Cb, Y1, Cr of the two looked-up pixels (r, g, b, 0 each, within 16 bits as the
+// grid's nodes are), as store_pair writes them: 16-bit multiply-adds of the forward
+// factors, arithmetic shifts, the chroma offset, and the clamp of the packs.
+__attribute__((target("avx2"))) inline void wide_store_pair(std::uint8_t* out, __m128i p0, __m128i p1) {
+    const __m128i first = _mm_packs_epi32(p0, p0);   // r0 g0 b0 0 r0 g0 b0 0
+    const __m128i mixed = _mm_packs_epi32(p1, p0);   // r1 g1 b1 0 r0 g0 b0 0
+    const __m128i y_cb = _mm_madd_epi16(first, _mm_setr_epi16(306, 601, 117, 0, -173, -339, 512, 0));
+    const __m128i y_cr = _mm_madd_epi16(mixed, _mm_setr_epi16(306, 601, 117, 0, 512, -429, -83, 0));
+    __m128i v = _mm_srai_epi32(_mm_hadd_epi32(y_cb, y_cr), ycc::kForwardShift);  // Y0 Cb Y1 Cr
+    v = _mm_add_epi32(v, _mm_setr_epi32(0, ycc::kChromaOffset, 0, ycc::kChromaOffset));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128());
+    const int word = _mm_cvtsi128_si32(bytes);
+    std::memcpy(out, &word, 4);
 }
 
 __attribute__((target("avx2"))) inline void wide_pair(std::uint8_t* pair, const LookupGrid::BPair* pairs,
                                                       int texture0, int texture1) {
     const auto d = ycc::chroma_delta(pair[1], pair[3]);
     const int y0 = pair[0] + texture0, y1 = pair[2] + texture1;
-    store_pair(pair, wide_lookup(pairs, y0 + d.r, y0 + d.g, y0 + d.b), wide_lookup(pairs, y1 + d.r, y1 + d.g, y1 + d.b));
+    wide_store_pair(pair, wide_lookup(pairs, y0 + d.r, y0 + d.g, y0 + d.b), wide_lookup(pairs, y1 + d.r, y1 + d.g, y1 + d.b));
 }
 
 __attribute__((target("avx2"))) void wide_lookup_path(const YccImage& image, const Region& region,
