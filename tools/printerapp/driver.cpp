@@ -210,9 +210,12 @@ bool picture_filter(pappl_job_t* job, pappl_device_t* device, void*) {
     Options options(papplJobCreatePrintOptions(job, 1, true));
     auto settings = settings_of(job, *options, false);
     if (!settings) return false;
+    // A job cancelled as it was about to print has no document file any more.
+    const char* file = papplJobGetFilename(job);
+    if (file == nullptr) return papplJobIsCanceled(job);
     papplJobSetImpressions(job, 1);
     const char* name = papplJobGetName(job);
-    auto stream = print_pictures(*settings, {fs::path(papplJobGetFilename(job))}, name != nullptr ? name : "");
+    auto stream = print_pictures(*settings, {fs::path(file)}, name != nullptr ? name : "");
     return deliver(job, device, stream, 1);
 }
 
@@ -231,7 +234,9 @@ bool print_stream_file(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* de
     JobGate gate(job, device);
     if (gate.duplicate()) return true;
     if (papplJobIsCanceled(job)) return true;
-    std::ifstream in(papplJobGetFilename(job), std::ios::binary);
+    const char* file = papplJobGetFilename(job);
+    if (file == nullptr) return papplJobIsCanceled(job);
+    std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     // Copied through a small buffer: a client's stream may be of any size.
     return send_to_printer(job, device, 1, [&](pappl_device_t* target) -> std::optional<std::uintmax_t> {
