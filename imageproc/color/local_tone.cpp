@@ -128,20 +128,24 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
     const int bw = blocks.block_width, bh = blocks.block_height, n = blocks.columns, m = blocks.rows;
     auto luma_row = [&](int y) { return image.row(region.y0 + y) + region.x0 * 2; };
 
-    // 2. Block means, block column by block column of each row.
+    // 2. Block means, block column by block column of each row; bands of block rows
+    // across the workers (each block's sum is its own rows', whoever adds them).
     std::vector<long long> sums(static_cast<std::size_t>(n * m)), counts(static_cast<std::size_t>(n * m));
-    for (int y = 0; y < rh; ++y) {
-        const std::uint8_t* p = luma_row(y);
-        const int i = y / bh;
-        for (int j = 0; j < n; ++j) {
-            const int x_end = std::min(rw, (j + 1) * bw);
-            unsigned sum = 0;
-            for (int x = j * bw; x < x_end; ++x) sum += p[2 * x];
-            const auto b = static_cast<std::size_t>(i * n + j);
-            sums[b] += sum;
-            counts[b] += x_end - j * bw;
+    const auto block_rows = static_cast<std::uint32_t>(m);
+    for_each_band(block_rows, band_count(block_rows, 4), [&](std::uint32_t first, std::uint32_t end, int) {
+        for (int y = static_cast<int>(first) * bh; y < std::min(rh, static_cast<int>(end) * bh); ++y) {
+            const std::uint8_t* p = luma_row(y);
+            const int i = y / bh;
+            for (int j = 0; j < n; ++j) {
+                const int x_end = std::min(rw, (j + 1) * bw);
+                unsigned sum = 0;
+                for (int x = j * bw; x < x_end; ++x) sum += p[2 * x];
+                const auto b = static_cast<std::size_t>(i * n + j);
+                sums[b] += sum;
+                counts[b] += x_end - j * bw;
+            }
         }
-    }
+    });
     std::vector<int> means(sums.size());
     for (std::size_t b = 0; b < sums.size(); ++b) means[b] = static_cast<int>(sums[b] * kMeanScale / counts[b]);
     // 3. Smoothing; 4. the gain table.
