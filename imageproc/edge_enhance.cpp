@@ -11,11 +11,15 @@
 // its output with the row that was waiting for this block's first row.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "imageproc/block_rule.h"
 #include "imageproc/edge_level.h"
 #include "imageproc/edge_table.h"
+#include "imageproc/edge_wide.h"
 #include "imageproc/operations.h"
+#include "imageproc/parallel_rows.h"
 #include "imageproc/ycc.h"
 
 namespace m3::imageproc {
@@ -24,12 +28,6 @@ namespace {
 using u8 = std::uint8_t;
 
 EdgeTable g_table;  // built at an image's first block, used by its later blocks
-
-inline u8 sharpen(const EdgeTable& t, const u8* up, const u8* mid, const u8* down, std::size_t i) {
-    const int y = mid[i];
-    const int push = t(y - up[i]) + t(y - mid[i - 2]) + t(y - mid[i + 2]) + t(y - down[i]);
-    return ycc::clamp_sample(y + (push >> 2));
-}
 
 struct Layout {
     std::size_t stride;     // bytes between rows, in the source and the destination
@@ -43,45 +41,68 @@ struct Layout {
 // One interior row into memory of its own (out shares nothing with the three rows).
 void sharpen_row(const EdgeTable& t, const u8* up, const u8* mid, const u8* down, u8* out, const Layout& l) {
     std::memcpy(out, mid, l.row_bytes);
-    const std::uint32_t x_end = l.x_end;  // a local: byte stores could alias the layout
-    for (std::uint32_t x = l.x_begin; x < x_end; ++x) out[2 * x] = sharpen(t, up, mid, down, 2 * std::size_t{x});
+    edge_row_kernel()(t, up, mid, down, out, l.x_begin, l.x_end, EdgeOut::Pairs);
 }
 
-// The whole image at once (block row r is image row first_row + r). Not in place, rows go
-// straight to the destination; in place, the results of row r - 1 (Y samples only) wait
-// in `pending` and are stored column by column right after row r has read the
-// unsharpened sample above at that column.
+// Y results kept one a column back into their row's pairs.
+void store_columns(const u8* results, u8* row, const Layout& l) { edge_store_kernel()(results, row, l.x_begin, l.x_end); }
+
+// Rows [a, b) of an image sharpened in place. A row's Y results wait in `pending` (two
+// halves of one row, a byte a column) until the row below has been computed. `above` and
+// `below`, when given, are copies of rows a - 1 and b taken before any band began: other
+// bands change those rows meanwhile.
+void sharpen_band_in_place(const EdgeTable& t, u8* img, const Layout& l, std::uint32_t a, std::uint32_t b,
+                           const u8* above, const u8* below, u8* pending) {
+    const EdgeRowKernel kernel = edge_row_kernel();
+    const std::size_t half = l.row_bytes / 2;
+    for (std::uint32_t r = a; r < b; ++r) {
+        const u8* up = r == a && above != nullptr ? above : img + (r - 1) * l.stride;
+        const u8* down = r + 1 == b && below != nullptr ? below : img + (r + 1) * l.stride;
+        u8* results = pending + ((r - a) & 1u) * half;
+        kernel(t, up, img + r * l.stride, down, results, l.x_begin, l.x_end, EdgeOut::Columns);
+        if (r > a) store_columns(pending + ((r - 1 - a) & 1u) * half, img + (r - 1) * l.stride, l);
+    }
+    store_columns(pending + ((b - 1 - a) & 1u) * half, img + (b - 1) * l.stride, l);
+}
+
+constexpr std::uint32_t kBandRows = 64;  // fewer rows a band are not worth a thread
+
+// The whole image at once (block row r is image row first_row + r), in row bands across
+// the workers. Not in place, rows go straight to the destination.
 void sharpen_image(const EdgeTable& t, const u8* src, u8* dst, std::uint32_t first_row, std::uint32_t rows,
-                   const Layout& l, u8* pending) {
+                   const Layout& l, u8* line) {
     auto row = [&](const u8* base, std::uint32_t r) { return base + r * l.stride; };
     if (src != dst) {
-        for (std::uint32_t r = 0; r < rows; ++r) {
-            if (l.sharpens(first_row + r)) {
-                sharpen_row(t, row(src, r - 1), row(src, r), row(src, r + 1), dst + r * l.stride, l);
-            } else {
-                std::memcpy(dst + r * l.stride, row(src, r), l.row_bytes);
+        for_each_band(rows, band_count(rows, kBandRows), [&](std::uint32_t a, std::uint32_t b, int) {
+            for (std::uint32_t r = a; r < b; ++r) {
+                if (l.sharpens(first_row + r)) {
+                    sharpen_row(t, row(src, r - 1), row(src, r), row(src, r + 1), dst + r * l.stride, l);
+                } else {
+                    std::memcpy(dst + r * l.stride, row(src, r), l.row_bytes);
+                }
             }
-        }
+        });
         return;
     }
     if (l.row_end <= l.row_begin) return;
     const std::uint32_t begin = l.row_begin - first_row, end = l.row_end - first_row;
-    const std::uint32_t x_begin = l.x_begin, x_end = l.x_end;  // locals: byte stores could alias the layout
-    u8* img = dst;
-    for (std::uint32_t r = begin; r < end; ++r) {
-        const u8* up = img + (r - 1) * l.stride;
-        const u8* mid = img + r * l.stride;
-        const u8* down = img + (r + 1) * l.stride;
-        u8* done = img + (r - 1) * l.stride;
-        for (std::uint32_t x = x_begin; x < x_end; ++x) {
-            const std::size_t i = 2 * std::size_t{x};
-            const u8 v = sharpen(t, up, mid, down, i);
-            if (r > begin) done[i] = pending[x];
-            pending[x] = v;
-        }
+    const int bands = band_count(end - begin, kBandRows);
+    // A band's own result rows and copies of the rows beyond its ends; without room for
+    // them the image is done as one band in LineBufferA.
+    std::unique_ptr<u8[]> scratch(bands > 1 ? new (std::nothrow) u8[3 * l.row_bytes * std::size_t(bands)] : nullptr);
+    if (scratch == nullptr) {
+        sharpen_band_in_place(t, dst, l, begin, end, nullptr, nullptr, line);
+        return;
     }
-    u8* last_done = img + (end - 1) * l.stride;
-    for (std::uint32_t x = x_begin; x < x_end; ++x) last_done[2 * x] = pending[x];
+    auto band_row = [&](int i) { return begin + band_start(end - begin, bands, i); };
+    auto slot = [&](int band, int k) { return scratch.get() + (3 * std::size_t(band) + std::size_t(k)) * l.row_bytes; };
+    for (int i = 0; i < bands; ++i) {
+        std::memcpy(slot(i, 1), dst + (band_row(i) - 1) * l.stride, l.row_bytes);
+        std::memcpy(slot(i, 2), dst + band_row(i + 1) * l.stride, l.row_bytes);
+    }
+    for_each_band(end - begin, bands, [&](std::uint32_t a, std::uint32_t b, int i) {
+        sharpen_band_in_place(t, dst, l, begin + a, begin + b, slot(i, 1), slot(i, 2), slot(i, 0));
+    });
 }
 
 // One block of an image given in several blocks. Source rows r - 1 and r are kept in

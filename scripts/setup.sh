@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libuemf-dev
-  libtiff-tools liblcms2-dev libexif-dev libpixman-1-dev imagemagick
+  libtiff-tools liblcms2-dev libexif-dev libpixman-1-dev imagemagick libvips-dev libvips-tools
   libcli11-dev
   libjbig-dev jbigkit-bin
   libpappl-dev cups-ipp-utils chromium

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <turbojpeg.h>
+#include <vips/vips.h>
 
 #include <cmath>
 #include <cstring>
@@ -96,7 +97,7 @@ void BM_Anchor_TurboRgbToYuv422(benchmark::State& state) {
 }
 
 // pixman's bilinear scaling of 32-bit pixels (its fast path) to the same output size.
-void pixman_scale(benchmark::State& state, Size from, Size to) {
+void pixman_scale(benchmark::State& state, Size from, Size to, bool box = false) {
     std::vector<std::uint32_t> src(std::size_t{from.w} * from.h), dst(std::size_t{to.w} * to.h);
     const std::vector<std::uint8_t> rgba = photo_rgb(from, 4);
     std::memcpy(src.data(), rgba.data(), rgba.size());
@@ -106,15 +107,93 @@ void pixman_scale(benchmark::State& state, Size from, Size to) {
     pixman_transform_init_scale(&t, pixman_double_to_fixed(double(from.w) / to.w),
                                 pixman_double_to_fixed(double(from.h) / to.h));
     pixman_image_set_transform(s, &t);
-    pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_fixed_t* params = nullptr;
+    if (box) {
+        // The separable convolution with box kernels: an area average, as ours.
+        int n = 0;
+        params = pixman_filter_create_separable_convolution(
+            &n, pixman_double_to_fixed(double(from.w) / to.w), pixman_double_to_fixed(double(from.h) / to.h),
+            PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 0, 0);
+        pixman_image_set_filter(s, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+    } else {
+        pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, int(to.w), int(to.h));
         benchmark::DoNotOptimize(dst.data());
     }
     pixman_image_unref(s);
     pixman_image_unref(d);
+    free(params);
     count_pixels(state, to.megapixels());
 }
+
+// libvips with one worker thread and its operation cache off, each run from memory to
+// memory.
+bool vips_ready() {
+    static const bool ready = [] {
+        if (VIPS_INIT("bench_imageproc") != 0) return false;
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+        return true;
+    }();
+    return ready;
+}
+
+template <typename Operation>
+void vips_run(benchmark::State& state, const std::vector<std::uint8_t>& pixels, Size s, int bands, double out_megapixels,
+              Operation operation) {
+    if (!vips_ready()) {
+        state.SkipWithError("libvips did not start");
+        return;
+    }
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(pixels.data(), pixels.size(), int(s.w), int(s.h), bands,
+                                                   VIPS_FORMAT_UCHAR);
+        VipsImage* out = nullptr;
+        VipsImage* memory = vips_image_new_memory();
+        if (in == nullptr || operation(in, &out) != 0 || vips_image_write(out, memory) != 0) {
+            state.SkipWithError(vips_error_buffer());
+        }
+        benchmark::DoNotOptimize(memory);
+        g_object_unref(memory);
+        if (out != nullptr) g_object_unref(out);
+        if (in != nullptr) g_object_unref(in);
+    }
+    count_pixels(state, out_megapixels);
+}
+
+// A 3 x 3 integer convolution of the luminance plane (the samples the edge filter
+// moves): the cross of a sharpening kernel, scale 4.
+void BM_Anchor_VipsConv3x3(benchmark::State& state) {
+    const Size s = size_of(int(state.range(0)));
+    const std::vector<std::uint8_t> rgb = photo_rgb(s);
+    std::vector<std::uint8_t> luma(std::size_t{s.w} * s.h);
+    for (std::size_t i = 0; i < luma.size(); ++i) luma[i] = rgb[3 * i + 1];
+    if (!vips_ready()) {
+        state.SkipWithError("libvips did not start");
+        return;
+    }
+    VipsImage* mask = vips_image_new_matrixv(3, 3, 0.0, -1.0, 0.0, -1.0, 8.0, -1.0, 0.0, -1.0, 0.0);
+    vips_image_set_double(mask, "scale", 4.0);
+    vips_run(state, luma, s, 1, s.megapixels(), [mask](VipsImage* in, VipsImage** out) {
+        return vips_conv(in, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr);
+    });
+    g_object_unref(mask);
+}
+
+// vips_reduce to the box benchmark's sizes, RGB, with its linear kernel (a triangle as
+// wide as the shrink, its nearest to an area average).
+void BM_Anchor_VipsReducePageTo1200x1700(benchmark::State& state) {
+    const Size to{1200, 1700};
+    const std::vector<std::uint8_t> rgb = photo_rgb(kPage);
+    const double hshrink = double(kPage.w) / to.w, vshrink = double(kPage.h) / to.h;
+    vips_run(state, rgb, kPage, 3, to.megapixels(), [=](VipsImage* in, VipsImage** out) {
+        return vips_reduce(in, out, hshrink, vshrink, "kernel", VIPS_KERNEL_LINEAR, nullptr);
+    });
+}
+
+void BM_Anchor_PixmanBoxPageTo1200x1700(benchmark::State& state) { pixman_scale(state, kPage, Size{1200, 1700}, true); }
 
 void BM_Anchor_PixmanBilinearPageToPhoto(benchmark::State& state) { pixman_scale(state, kPage, kPhoto); }
 void BM_Anchor_PixmanBilinearPhotoToPage(benchmark::State& state) { pixman_scale(state, kPhoto, kPage); }
@@ -209,7 +288,12 @@ BENCHMARK(BM_BilinearPageToPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anchor_PixmanBilinearPhotoToPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BilinearPhotoToPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anchor_PixmanBilinearPageTo1200x1700)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_PixmanBoxPageTo1200x1700)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_VipsReducePageTo1200x1700)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BoxPageToPhoto1200x1700)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EdgeLevel2InPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// libvips computes in a worker thread of its own, and the edge filter may use several:
+// the CPU time of the whole process.
+BENCHMARK(BM_Anchor_VipsConv3x3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_EdgeLevel2InPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <new>
 
 #include "imageproc/color/tables/color_tables.h"
+#include "imageproc/parallel_rows.h"
 
 namespace m3::imageproc::color {
 namespace {
@@ -14,6 +17,7 @@ constexpr int kWindowReach = 7;  // 15 x 15 blocks
 constexpr int kUnity = 4096;     // gains: 12 fraction bits
 constexpr int kColumns = tables::kLocalToneColumns;
 constexpr int kDarkPixel = 40, kSmoothTolerance = 20;
+constexpr std::uint32_t kBandRows = 32;  // fewer rows a band are not worth a thread
 
 int block_size(int length, bool longer) {
     int size = longer ? (length + 49) / 98 : (length + 33) / 66;
@@ -124,45 +128,59 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
     const int bw = blocks.block_width, bh = blocks.block_height, n = blocks.columns, m = blocks.rows;
     auto luma_row = [&](int y) { return image.row(region.y0 + y) + region.x0 * 2; };
 
-    // 2. Block means.
+    // 2. Block means, block column by block column of each row; bands of block rows
+    // across the workers (each block's sum is its own rows', whoever adds them).
     std::vector<long long> sums(static_cast<std::size_t>(n * m)), counts(static_cast<std::size_t>(n * m));
-    for (int y = 0; y < rh; ++y) {
-        const std::uint8_t* p = luma_row(y);
-        const int i = y / bh;
-        for (int x = 0; x < rw; ++x) {
-            const auto b = static_cast<std::size_t>(i * n + x / bw);
-            sums[b] += p[2 * x];
-            ++counts[b];
+    const auto block_rows = static_cast<std::uint32_t>(m);
+    for_each_band(block_rows, band_count(block_rows, 4), [&](std::uint32_t first, std::uint32_t end, int) {
+        for (int y = static_cast<int>(first) * bh; y < std::min(rh, static_cast<int>(end) * bh); ++y) {
+            const std::uint8_t* p = luma_row(y);
+            const int i = y / bh;
+            for (int j = 0; j < n; ++j) {
+                const int x_end = std::min(rw, (j + 1) * bw);
+                unsigned sum = 0;
+                for (int x = j * bw; x < x_end; ++x) sum += p[2 * x];
+                const auto b = static_cast<std::size_t>(i * n + j);
+                sums[b] += sum;
+                counts[b] += x_end - j * bw;
+            }
         }
-    }
+    });
     std::vector<int> means(sums.size());
     for (std::size_t b = 0; b < sums.size(); ++b) means[b] = static_cast<int>(sums[b] * kMeanScale / counts[b]);
-
     // 3. Smoothing; 4. the gain table.
     const std::vector<int> smoothed = smooth_block_means(means, n, m);
     const ExpandedTable table = expand_table(std::clamp(table_set, 0, tables::kLocalToneSets - 1));
     auto block = [&](int i, int j) { return smoothed[static_cast<std::size_t>(i * n + j)]; };
 
-    std::vector<int> map(static_cast<std::size_t>(n));
-    std::vector<int> before(static_cast<std::size_t>(rw)), corrected(static_cast<std::size_t>(rw)),
-        written_above(static_cast<std::size_t>(rw));
-    PairWalk down(bh, m, rh);
-    for (int y = 0; y < rh; ++y) {
+    // The walk across a row is the same for every row: each column's block pair and weight.
+    std::vector<int> across_index(static_cast<std::size_t>(rw));
+    std::vector<long long> across_weight(static_cast<std::size_t>(rw));
+    {
+        PairWalk across(bw, n, rw);
+        for (int x = 0; x < rw; ++x) {
+            across.advance_if_due();
+            across_index[static_cast<std::size_t>(x)] = across.index();
+            across_weight[static_cast<std::size_t>(x)] = across.weight();
+            across.step();
+        }
+    }
+    // 5.-9. A row's corrected luminance; rows do not depend on each other. `down` is the
+    // walk at row y.
+    auto correct_row = [&](int y, PairWalk& down, std::vector<int>& map, std::uint8_t* corrected) {
         // 5. The row's map value for every block column.
         down.advance_if_due();
         const int i = down.index();
         for (int j = 0; j < n; ++j) map[static_cast<std::size_t>(j)] = interpolate(block(i, j), block(i + 1, j), down.weight());
         down.step();
 
-        std::uint8_t* p = luma_row(y);
-        PairWalk across(bw, n, rw);
+        const std::uint8_t* p = luma_row(y);
         int limit = kUnity;
         for (int x = 0; x < rw; ++x) {
             // 6. The local luminance.
-            across.advance_if_due();
-            const int j = across.index();
-            const int v = interpolate(map[static_cast<std::size_t>(j)], map[static_cast<std::size_t>(j + 1)], across.weight());
-            across.step();
+            const int j = across_index[static_cast<std::size_t>(x)];
+            const int v = interpolate(map[static_cast<std::size_t>(j)], map[static_cast<std::size_t>(j + 1)],
+                                      across_weight[static_cast<std::size_t>(x)]);
             const int c = std::clamp(v >> 9, 0, 63);
             const int f = v & 511;
             // 7. The gain.
@@ -180,27 +198,62 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
                 limit = std::max(kUnity, kUnity + ((4095 - mx) * 4096) / 4095);
             }
             // 9. The new luminance.
-            before[static_cast<std::size_t>(x)] = luma;
-            corrected[static_cast<std::size_t>(x)] = std::clamp((luma * std::min(g, limit)) >> 12, 0, 255);
+            corrected[x] = static_cast<std::uint8_t>(std::clamp((luma * std::min(g, limit)) >> 12, 0, 255));
         }
-        // 10. Writing: dark pixels lifted a lot are averaged with their neighbours, so
-        // noise in deep shadows is not amplified into speckles.
-        for (int x = 0; x < rw; ++x) {
-            const int nv = corrected[static_cast<std::size_t>(x)];
-            int out = nv;
-            const bool last = x == rw - 1;
-            if (y > 0 && !last && before[static_cast<std::size_t>(x)] < kDarkPixel &&
-                nv > 2 * before[static_cast<std::size_t>(x)]) {
-                auto near = [&](int other) { return std::abs(other - nv) > kSmoothTolerance ? nv : other; };
-                const int lf = near(x == 0 ? 0 : corrected[static_cast<std::size_t>(x - 1)]);
-                const int rt = near(corrected[static_cast<std::size_t>(x + 1)]);
-                const int up = near(written_above[static_cast<std::size_t>(x)]);
-                out = (nv + lf + rt + up) >> 2;
+    };
+    // 10. Writing, row after row: dark pixels lifted a lot are averaged with their
+    // neighbours (the one above as already written), so noise in deep shadows is not
+    // amplified into speckles. Such pixels are few; they are found 32 at a time.
+    std::vector<std::pair<int, std::uint8_t>> smoothed_pixels;
+    auto write_row = [&](int y, const std::uint8_t* corrected) {
+        std::uint8_t* p = luma_row(y);
+        smoothed_pixels.clear();
+        if (y > 0) {
+            const std::uint8_t* above = luma_row(y - 1);
+            auto dark_lifted = [&](int x) { return p[2 * x] < kDarkPixel && corrected[x] > 2 * p[2 * x]; };
+            for (int x0 = 0; x0 < rw - 1; x0 += 32) {
+                const int x1 = std::min(x0 + 32, rw - 1);  // the last pixel is kept as corrected
+                bool any = false;
+                for (int x = x0; x < x1; ++x) any |= dark_lifted(x);
+                if (!any) continue;
+                for (int x = x0; x < x1; ++x) {
+                    if (!dark_lifted(x)) continue;
+                    const int nv = corrected[x];
+                    auto near = [&](int other) { return std::abs(other - nv) > kSmoothTolerance ? nv : other; };
+                    const int lf = near(x == 0 ? 0 : corrected[x - 1]);
+                    const int rt = near(corrected[x + 1]);
+                    const int up = near(above[2 * x]);
+                    smoothed_pixels.emplace_back(x, static_cast<std::uint8_t>((nv + lf + rt + up) >> 2));
+                }
             }
-            p[2 * x] = static_cast<std::uint8_t>(out);
-            written_above[static_cast<std::size_t>(x)] = out;
         }
+        for (int x = 0; x < rw; ++x) p[2 * x] = corrected[x];
+        for (const auto& [x, v] : smoothed_pixels) p[2 * x] = v;
+    };
+
+    const auto rows = static_cast<std::uint32_t>(rh);
+    const int bands = band_count(rows, kBandRows);
+    // Across the workers the corrected rows of the whole region are kept until written;
+    // without room for them, one row at a time.
+    std::unique_ptr<std::uint8_t[]> page(
+        bands > 1 ? new (std::nothrow) std::uint8_t[std::size_t(rw) * std::size_t(rh)] : nullptr);
+    if (page == nullptr) {
+        std::vector<int> map(static_cast<std::size_t>(n));
+        std::vector<std::uint8_t> corrected(static_cast<std::size_t>(rw));
+        PairWalk down(bh, m, rh);
+        for (int y = 0; y < rh; ++y) {
+            correct_row(y, down, map, corrected.data());
+            write_row(y, corrected.data());
+        }
+        return;
     }
+    for_each_band(rows, bands, [&](std::uint32_t a, std::uint32_t b, int) {
+        std::vector<int> map(static_cast<std::size_t>(n));
+        PairWalk down(bh, m, rh);
+        for (std::uint32_t y = 0; y < a; ++y) down.advance_if_due(), down.step();
+        for (std::uint32_t y = a; y < b; ++y) correct_row(int(y), down, map, page.get() + std::size_t(y) * std::size_t(rw));
+    });
+    for (int y = 0; y < rh; ++y) write_row(y, page.get() + std::size_t(y) * std::size_t(rw));
 }
 
 }  // namespace m3::imageproc::color

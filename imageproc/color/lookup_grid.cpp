@@ -84,6 +84,18 @@ void LookupGrid::build(const GridInputs& in) noexcept {
                 const Rgb v = correct_point({grid_level(ir), grid_level(ig), grid_level(ib)}, in);
                 nodes_[static_cast<std::size_t>((ir * kGridLevels + ig) * kGridLevels + ib)] = Lanes{v.r, v.g, v.b, 0};
             }
+    pairs_fit_ = true;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        // The last node along B has no neighbour; its weight there is always 0.
+        const bool last_b = i % kGridLevels == kGridLevels - 1;
+        const Lanes a = nodes_[i], b = last_b ? Lanes{0, 0, 0, 0} : nodes_[i + 1];
+        for (int k = 0; k < 3; ++k) {
+            pairs_fit_ = pairs_fit_ && a[k] >= INT16_MIN && a[k] <= INT16_MAX;
+            b_pairs_[i][2 * k] = static_cast<std::int16_t>(a[k]);
+            b_pairs_[i][2 * k + 1] = static_cast<std::int16_t>(b[k]);
+        }
+        b_pairs_[i][6] = b_pairs_[i][7] = 0;
+    }
 }
 
 }  // namespace m3::imageproc::color

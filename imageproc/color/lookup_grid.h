@@ -57,12 +57,19 @@ public:
         return {v[0], v[1], v[2]};
     }
 
+    // The grid again for the wide look-up: at each node, that node and its neighbour along
+    // B as 16-bit pairs, channel by channel (r, r', g, g', b, b', 0, 0), so one multiply-add
+    // of pairs weighs both. Valid when every node value fits 16 bits (`pairs_fit()`).
+    using BPair = std::array<std::int16_t, 8>;
+    [[nodiscard]] const BPair* b_pairs() const noexcept { return b_pairs_.data(); }
+    [[nodiscard]] bool pairs_fit() const noexcept { return pairs_fit_; }
+
     [[nodiscard]] Rgb node(int ir, int ig, int ib) const noexcept {
         const Lanes& n = nodes_[static_cast<std::size_t>((ir * kGridLevels + ig) * kGridLevels + ib)];
         return {n[0], n[1], n[2]};
     }
 
-private:
+    // A component's cell on its axis and its fraction there.
     struct Axis {
         int i, f;
     };
@@ -72,7 +79,10 @@ private:
         return {(x >> kGridFractionBits) + 3, x & (kGridFractionOne - 1)};
     }
 
+private:
     std::array<Lanes, kGridLevels * kGridLevels * kGridLevels> nodes_{};
+    alignas(16) std::array<BPair, kGridLevels * kGridLevels * kGridLevels> b_pairs_{};
+    bool pairs_fit_ = false;
 };
 
 }  // namespace m3::imageproc::color

@@ -21,30 +21,41 @@ printrun::Image24 crop(const printrun::Image24& image, std::int32_t x, std::int3
 
 }  // namespace
 
+// In tiles of 32 x 32 pixels: a quarter turn reads rows and writes columns, and a tile's
+// columns stay in the cache while it is written.
 printrun::Image24 turn(const printrun::Image24& image, Turn way) {
     const bool half = way == Turn::Half;
     printrun::Image24 out{half ? image.width : image.height, half ? image.height : image.width,
                           std::vector<std::uint8_t>(static_cast<std::size_t>(image.width) * image.height * 3)};
-    for (std::int32_t y = 0; y < image.height; ++y) {
-        for (std::int32_t x = 0; x < image.width; ++x) {
-            const std::uint8_t* src = image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * 3;
-            std::int32_t ox = 0;
-            std::int32_t oy = 0;
-            switch (way) {
-                case Turn::Clockwise:  // the left column becomes the top row
-                    ox = image.height - 1 - y;
-                    oy = x;
-                    break;
-                case Turn::Anticlockwise:  // the right column becomes the top row
-                    ox = y;
-                    oy = image.width - 1 - x;
-                    break;
-                case Turn::Half:
-                    ox = image.width - 1 - x;
-                    oy = image.height - 1 - y;
-                    break;
+    const std::int32_t w = image.width, h = image.height;
+    if (half) {
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::uint8_t* src = image.pixels.data() + static_cast<std::size_t>(y) * w * 3;
+            std::uint8_t* dst = out.pixels.data() + (static_cast<std::size_t>(h - 1 - y) * w + (w - 1)) * 3;
+            for (std::int32_t x = 0; x < w; ++x, src += 3, dst -= 3) dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+        }
+        return out;
+    }
+    constexpr std::int32_t kTile = 32;
+    const std::size_t out_stride = static_cast<std::size_t>(out.width) * 3;
+    for (std::int32_t ty = 0; ty < h; ty += kTile) {
+        const std::int32_t y_end = std::min(ty + kTile, h);
+        for (std::int32_t tx = 0; tx < w; tx += kTile) {
+            const std::int32_t x_end = std::min(tx + kTile, w);
+            for (std::int32_t y = ty; y < y_end; ++y) {
+                const std::uint8_t* src = image.pixels.data() + (static_cast<std::size_t>(y) * w + tx) * 3;
+                // Clockwise: (x, y) goes to (h - 1 - y, x), the left column becoming the top
+                // row; anticlockwise: to (y, w - 1 - x), the right column becoming it.
+                const bool clockwise = way == Turn::Clockwise;
+                const std::size_t ox = static_cast<std::size_t>(clockwise ? h - 1 - y : y);
+                std::uint8_t* dst = out.pixels.data() +
+                                    static_cast<std::size_t>(clockwise ? tx : w - 1 - tx) * out_stride + ox * 3;
+                const std::ptrdiff_t step = clockwise ? static_cast<std::ptrdiff_t>(out_stride)
+                                                      : -static_cast<std::ptrdiff_t>(out_stride);
+                for (std::int32_t x = tx; x < x_end; ++x, src += 3, dst += step) {
+                    dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+                }
             }
-            std::memcpy(out.pixels.data() + (static_cast<std::size_t>(oy) * out.width + ox) * 3, src, 3);
         }
     }
     return out;

@@ -26,6 +26,7 @@
 #include "output_target.h"
 #include "page_image.h"
 #include "photo_decode.h"
+#include "photo_pipeline.h"
 #include "photo_layout.h"
 #include "photo_scale.h"
 #include "picture_write.h"
@@ -285,6 +286,8 @@ int run(const std::vector<std::string>& args) {
         }
         return fail(kJobFailed, message);
     };
+    PhotoPipeline photos_ahead(options.photos, PhotoSetup{page, placement, is_reversed(options.orientation)},
+                               std::move(first));
     for (std::size_t i = 0; i < page_count; ++i) {
         const bool is_test_page = i == options.photos.size();
         const std::string name = is_test_page ? "test page" : options.photos[i].string();
@@ -311,18 +314,9 @@ int run(const std::vector<std::string>& args) {
                     op);
             }
         } else {
-            printrun::Image24 photo;
-            if (i == 0 && first) {
-                photo = std::move(*first);
-                first.reset();
-            } else {
-                auto loaded = load_photo(options.photos[i], page);
-                if (!loaded) return abandon(loaded.message());
-                photo = std::move(*loaded);
-            }
-            PlacedPhoto placed = place_photo(std::move(photo), page, placement, is_reversed(options.orientation));
-            placed.image = shrink_to(std::move(placed.image), placed.target.right - placed.target.left,
-                                     placed.target.bottom - placed.target.top);
+            auto prepared = photos_ahead.take(i);
+            if (!prepared) return abandon(prepared.message());
+            PlacedPhoto& placed = *prepared;
             if (auto status = dc.draw_image(placed.image, placed.target); !status) {
                 return abandon(name + ": " + status.message());
             }

@@ -101,6 +101,17 @@ bool is_model_file(const fs::path& file) {
     return host::equal_ignoring_ascii_case(file.extension().string(), ".ini");
 }
 
+bool is_module(const fs::path& file) { return host::equal_ignoring_ascii_case(file.extension().string(), ".dll"); }
+
+// Modules are only ever loaded, never written, so the root gets a hard link to each (of
+// the file a symbolic link names) instead of a copy of megabytes of code. Where no link
+// can be made (another file system, a file of another user), a copy.
+std::optional<int> link_or_copy_module(const fs::path& from, const fs::path& to) {
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return std::nullopt;
+    if (errno == EEXIST) return errno;
+    return copy_plain(from, to);
+}
+
 // Copies the source's driver directory into `to`, refusing every entry that leads out of
 // the source root and anything that is neither a folder nor a regular file.
 host::Status copy_drivers(const fs::path& source_root, const fs::path& from, const fs::path& to) {
@@ -127,7 +138,8 @@ host::Status copy_drivers(const fs::path& source_root, const fs::path& from, con
             if (is_model_file(entry)) {
                 if (auto status = check_text_file(entry); !status) return status;
             }
-            if (const auto error = copy_plain(entry, target)) ec = std::error_code(*error, std::generic_category());
+            const auto error = is_module(entry) ? link_or_copy_module(entry, target) : copy_plain(entry, target);
+            if (error) ec = std::error_code(*error, std::generic_category());
         } else {
             return host::Error{"host root " + source_root.string() + ": " + entry.string() +
                                " is not a regular file; refused"};

@@ -1,6 +1,7 @@
 #pragma once
-// The host root a print runs in: a fresh temporary folder holding a copy of the driver
-// directory of the source root and a printers.ini with one printer, "M3 Photo", that
+// The host root a print runs in: a fresh temporary folder holding the driver directory of
+// the source root (its modules hard-linked where possible, everything else copied) and a
+// printers.ini with one printer, "M3 Photo", that
 // prints directly to a device port: the given device node, or a pipe inside the root that
 // m3print itself reads. Removed when the object goes, or when the process is interrupted
 // (see signal_cleanup.h); a root whose process was killed outright is removed by the

@@ -203,11 +203,12 @@ bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::v
     });
 }
 
-// The job's document file; a job whose document has gone (cancelled or purged while it
-// waited) has none, and fails with a message instead of reading a null name.
+// The job's document file. A job cancelled as it was about to print has none any more
+// (it ends as cancelled); any other job without one fails with a message instead of
+// reading a null name.
 const char* document_file(pappl_job_t* job) {
     const char* file = papplJobGetFilename(job);
-    if (file == nullptr) {
+    if (file == nullptr && !papplJobIsCanceled(job)) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", "The job has no document file.");
     }
     return file;
@@ -221,7 +222,7 @@ bool picture_filter(pappl_job_t* job, pappl_device_t* device, void*) {
     auto settings = settings_of(job, *options, false);
     if (!settings) return false;
     const char* file = document_file(job);
-    if (file == nullptr) return false;
+    if (file == nullptr) return papplJobIsCanceled(job);
     papplJobSetImpressions(job, 1);
     const char* name = papplJobGetName(job);
     auto stream = print_pictures(*settings, {fs::path(file)}, name != nullptr ? name : "");
@@ -244,7 +245,7 @@ bool print_stream_file(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* de
     if (gate.duplicate()) return true;
     if (papplJobIsCanceled(job)) return true;
     const char* file = document_file(job);
-    if (file == nullptr) return false;
+    if (file == nullptr) return papplJobIsCanceled(job);
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     // Copied through a small buffer: a client's stream may be of any size.

@@ -1,9 +1,11 @@
 // Colour processing on a photo-sized page (2480 x 3508, A4 at 300 dpi), in megapixels a
-// second, with LittleCMS transforming the same pixels through a 17-point 3-D table as the
-// anchor.
+// second, with LittleCMS transforming the same pixels through a 20-point 3-D table (the
+// size of our look-up grid) as the anchor, and a whole full-mode page: translation,
+// colour processing with local tone, edge enhancement.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "imageproc/color/color_processing.h"
 #include "imageproc/color/noise_reduction.h"
 #include "imageproc/color/tables/color_tables.h"
+#include "imageproc/edge_level.h"
+#include "imageproc/operations.h"
 #include "imageproc/ycc.h"
 
 namespace {
@@ -73,13 +77,11 @@ void report(benchmark::State& state) {
     state.counters["Mpix/s"] = benchmark::Counter(kPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
-void run_color(benchmark::State& state, std::uint8_t mode, ImageSettings settings) {
-    std::vector<std::uint8_t> work(page().ycc.size());
-    ShotInfo shot{};
+ImageProcParam page_param(std::uint8_t* buffer, std::size_t bytes) {
     ImageProcParam p{};
-    p.Source = page().ycc.data();
-    p.Destination = work.data();  // the page is copied in, then processed in place
-    p.Capacity = std::uint32_t(work.size());
+    p.Source = buffer;
+    p.Destination = buffer;
+    p.Capacity = std::uint32_t(bytes);
     p.RowLength = kWidth;
     p.Width = kWidth;
     p.Rows = p.TotalRows = kHeight;
@@ -87,10 +89,21 @@ void run_color(benchmark::State& state, std::uint8_t mode, ImageSettings setting
     p.RegionWidth = kWidth;
     p.RegionHeight = kHeight;
     p.Flags = kFirstBlock | kLastBlock;
+    return p;
+}
+
+// In place, as the print path runs it; the page is restored between runs, untimed.
+void run_color(benchmark::State& state, std::uint8_t mode, ImageSettings settings) {
+    std::vector<std::uint8_t> work(page().ycc.size());
+    ShotInfo shot{};
+    ImageProcParam p = page_param(work.data(), work.size());
     p.ColorMode = mode;
     p.ShotInfo = &shot;
     p.ImageSettings = &settings;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(work.data(), page().ycc.data(), work.size());
+        state.ResumeTiming();
         benchmark::DoNotOptimize(color::process_color(p));
         benchmark::ClobberMemory();
     }
@@ -110,11 +123,45 @@ void BM_DirectPathBrightnessContrast(benchmark::State& state) {
     run_color(state, 1, s);
 }
 
-void BM_FullModeWithLocalTone(benchmark::State& state) {
+// Vivid tone 2 always corrects local tone (vivid tone 1 does only for portraits and
+// flash pictures, which this page is not).
+ImageSettings full_mode_settings() {
     ImageSettings s{};
-    s.IP_VividTone = 1;
+    s.IP_VividTone = 2;
     s.IP_White = 1;
-    run_color(state, 1, s);
+    s.IP_Edge = 2;
+    return s;
+}
+
+void BM_FullModeWithLocalTone(benchmark::State& state) { run_color(state, 1, full_mode_settings()); }
+
+// The whole page as the command library converts it, in place in the page buffer: RGB
+// to YCbCr 4:2:2, full-mode colour processing with local tone, edge enhancement level 2.
+void BM_FullModePage(benchmark::State& state) {
+    std::vector<std::uint8_t> work(page().rgb.size());
+    std::vector<std::uint8_t> line(std::size_t(kWidth) * 2);
+    ShotInfo shot{};
+    ImageSettings settings = full_mode_settings();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(work.data(), page().rgb.data(), work.size());
+        state.ResumeTiming();
+        ImageProcParam p = page_param(work.data(), work.size());
+        p.SourceFormat = kFormatRgb;
+        p.DestinationFormat = kFormatYcc422;
+        if (translate_format(p) != IMGPROC_OK) state.SkipWithError("translation failed");
+        p = page_param(work.data(), work.size());
+        p.ColorMode = 1;  // full mode
+        p.ShotInfo = &shot;
+        p.ImageSettings = &settings;
+        if (color::process_color(p) != IMGPROC_OK) state.SkipWithError("colour processing failed");
+        p = page_param(work.data(), work.size());
+        p.SourceFormat = p.DestinationFormat = kFormatYcc422;
+        p.LineBufferA = line.data();
+        if (enhance_edges(p) != IMGPROC_OK) state.SkipWithError("edge enhancement failed");
+        benchmark::ClobberMemory();
+    }
+    report(state);
 }
 
 void BM_NoiseReduction(benchmark::State& state) {
@@ -127,12 +174,21 @@ void BM_NoiseReduction(benchmark::State& state) {
     report(state);
 }
 
-// LittleCMS through a device link whose only stage is a 17-point RGB table (the hue-region
-// grid of the colour processing), so every pixel is interpolated.
-void BM_LittleCms17PointLink(benchmark::State& state) {
-    constexpr int kNodes = color::tables::kHueGridNodes;
+// LittleCMS through a device link whose only stage is a 20-point RGB table, as our
+// look-up grid, so every pixel is interpolated (tetrahedrally, LittleCMS's way for RGB).
+// The node values are a smooth colour correction; the time does not depend on them.
+void BM_LittleCms20PointLink(benchmark::State& state) {
+    constexpr int kNodes = 20;
     std::vector<cmsUInt16Number> table(std::size_t(kNodes) * kNodes * kNodes * 3);
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = cmsUInt16Number(color::tables::kHueGrid[i] * 257);
+    for (int r = 0; r < kNodes; ++r)
+        for (int g = 0; g < kNodes; ++g)
+            for (int b = 0; b < kNodes; ++b) {
+                const double c[3] = {r / 19.0, g / 19.0, b / 19.0};
+                for (int k = 0; k < 3; ++k) {
+                    const double v = std::clamp(std::pow(c[k], 0.9) * 1.05 - 0.1 * c[(k + 1) % 3] * c[k], 0.0, 1.0);
+                    table[((std::size_t(r) * kNodes + g) * kNodes + b) * 3 + k] = cmsUInt16Number(v * 65535.0 + 0.5);
+                }
+            }
     cmsHPROFILE link = cmsCreateProfilePlaceholder(nullptr);
     cmsSetProfileVersion(link, 4.3);
     cmsSetDeviceClass(link, cmsSigLinkClass);
@@ -158,11 +214,12 @@ void BM_LittleCms17PointLink(benchmark::State& state) {
     cmsCloseProfile(link);
 }
 
-BENCHMARK(BM_LookupPath)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LittleCms17PointLink)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DirectPathBrightnessContrast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FullModeWithLocalTone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_NoiseReduction)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LookupPath)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_LittleCms20PointLink)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DirectPathBrightnessContrast)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FullModeWithLocalTone)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FullModePage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_NoiseReduction)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "internal.h"
+#include "stretch_copy.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ ENG_API int EngStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPO
         if (g.sw() == 0 || g.sh() == 0) return 0;
         if (g.tw() == 0 || g.th() == 0) return 1;
         if (mask && mask->format != ENG_FORMAT_1BPP) return 0;
+        if (eng::stretch_copy(*target, *source, mask, clip, xlate, *target_rect, *source_rect)) return 1;
         const Sampler sampler(*source, xlate, target->format, g, mode);
         const EngPoint mask0 = mask_origin ? *mask_origin : EngPoint{0, 0};
         for (const EngRect& r : eng::visible_rects(*target, clip, g.target)) {

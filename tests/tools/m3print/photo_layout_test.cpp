@@ -53,6 +53,33 @@ TEST(M3PrintLayout, EveryTurnMovesTheCornersAsNamed) {
     }
 }
 
+// Sizes across several tiles of the turn and not a multiple of them: every pixel lands
+// where its turn puts it.
+TEST(M3PrintLayout, EveryPixelOfALargePictureLandsWhereItsTurnPutsIt) {
+    struct Size {
+        std::int32_t w, h;
+    };
+    for (const Size s : {Size{133, 70}, Size{65, 200}, Size{1, 97}}) {
+        Image24 image{s.w, s.h, std::vector<std::uint8_t>(static_cast<std::size_t>(s.w) * s.h * 3)};
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 3);
+        for (const m3print::Turn way : {m3print::Turn::Clockwise, m3print::Turn::Anticlockwise, m3print::Turn::Half}) {
+            const Image24 turned = m3print::turn(image, way);
+            for (std::int32_t y = 0; y < s.h; ++y) {
+                for (std::int32_t x = 0; x < s.w; ++x) {
+                    const int ox = way == m3print::Turn::Clockwise ? s.h - 1 - y
+                                   : way == m3print::Turn::Anticlockwise ? y : s.w - 1 - x;
+                    const int oy = way == m3print::Turn::Clockwise ? x
+                                   : way == m3print::Turn::Anticlockwise ? s.w - 1 - x : s.h - 1 - y;
+                    for (int c = 0; c < 3; ++c) {
+                        ASSERT_EQ(at(turned, ox, oy)[c], at(image, x, y)[c])
+                            << s.w << " x " << s.h << " turn " << static_cast<int>(way) << " at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A photo whose orientation differs from the page's: anticlockwise onto a landscape page
 // (the driver turns that page clockwise onto the paper), clockwise onto a portrait page.
 TEST(M3PrintLayout, TurnsOntoThePageSoThePaperShowsThePhotoUpright) {
