@@ -12,6 +12,7 @@ packages=(
   libcli11-dev
   libjbig-dev jbigkit-bin
   libpappl-dev cups-ipp-utils chromium
+  libsdl2-dev xvfb xauth xdotool
 )
 
 missing=()
