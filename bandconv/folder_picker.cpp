@@ -17,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace host::win;
 
-constexpr int kOpenId = 1103;
 constexpr char16_t kUp[] = u"..";
 
 char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
@@ -184,7 +183,7 @@ INT_PTR picker_procedure(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     const WORD code = hiword(wp);
     if (id == kPickerListId && code == LBN_SELCHANGE) {
         state->browser.select(list_selection(dialog));
-    } else if ((id == kPickerListId && code == LBN_DBLCLK) || id == kOpenId) {
+    } else if ((id == kPickerListId && code == LBN_DBLCLK) || id == kPickerOpenId) {
         open_selected(dialog, *state);
     } else if (id == IDOK) {
         state->browser.select(list_selection(dialog));
@@ -203,7 +202,7 @@ constexpr DialogItemTemplate kItems[] = {
     {WC_STATIC, u"",        kPickerTitleId,  SS_LEFT,                                 10,  8,   300, 18},
     {WC_STATIC, u"",        kPickerFolderId, SS_LEFT,                                 10,  30,  300, 18},
     {WC_LISTBOX, u"",       kPickerListId,   WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY,    10,  52,  300, 200, WS_EX_CLIENTEDGE},
-    {WC_BUTTON, u"Open",    kOpenId,         WS_TABSTOP | BS_PUSHBUTTON,              10,  262, 80,  24},
+    {WC_BUTTON, u"Open",    kPickerOpenId,   WS_TABSTOP | BS_PUSHBUTTON,              10,  262, 80,  24},
     {WC_BUTTON, u"OK",      IDOK,            WS_TABSTOP | BS_DEFPUSHBUTTON,           144, 262, 80,  24},
     {WC_BUTTON, u"Cancel",  IDCANCEL,        WS_TABSTOP | BS_PUSHBUTTON,              230, 262, 80,  24},
 };

@@ -16,6 +16,7 @@ namespace bandconv {
 inline constexpr int kPickerTitleId = 1100;
 inline constexpr int kPickerFolderId = 1101;
 inline constexpr int kPickerListId = 1102;
+inline constexpr int kPickerOpenId = 1103;
 
 // Where the picker stands and what its list shows.
 class FolderBrowser {
