@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bandconv/file_utils.h"
+#include "bandconv/folder_picker.h"
 #include "bandconv/include/r4zdth95_api.h"
 #include "bandconv/metafile_file.h"
 #include "bandconv/number_format.h"
@@ -22,14 +23,17 @@
 #include "host/api.h"
 #include "host/ascii_case.h"
 #include "host/codepage.h"
+#include "host/draw/emf_player.h"
 #include "host/export_guard.h"
 #include "host/modules.h"
+#include "host/window/draw_bridge.h"
 #include "spooler/spooler.h"
 
 namespace {
 
 constexpr std::int32_t kOk = 0;
 constexpr std::int32_t kFail = -1;
+constexpr std::size_t kMaxPathBytes = 260;
 
 std::u16string wide(const char* text) { return host::ansi_to_utf16(text); }
 
@@ -303,26 +307,47 @@ M3_EXPORT std::int32_t GetJobGate32(std::uint32_t a, std::uint32_t b, std::uint3
     return host::guard_export<std::int32_t>(0, [&] { return call_plugin("jobgate.dll", "JobGate", a, b, c); });
 }
 
-// The host has no folder picker dialog yet, so the picker always answers as cancelled
-// and leaves the path as it was.
-M3_EXPORT std::int32_t BrowsAndGetFolderName32(void* /*owner*/, char* /*path*/, const char* /*title*/) {
-    return kFail;
+// The path buffer holds the platform's longest path (260 bytes with its zero); a chosen
+// path that does not fit is not returned.
+M3_EXPORT std::int32_t BrowsAndGetFolderName32(void* owner, char* path, const char* title) {
+    return host::guard_export<std::int32_t>(kFail, [&] {
+        if (path == nullptr) return kFail;
+        const std::string start(path, strnlen(path, kMaxPathBytes - 1));
+        const auto chosen = bandconv::pick_folder(static_cast<host::win::HWND>(owner), wide(start.c_str()),
+                                                  title == nullptr ? std::u16string() : wide(title));
+        if (!chosen) return kFail;
+        return put_text(host::utf16_to_ansi(*chosen), path, kMaxPathBytes) ? kOk : kFail;
+    });
 }
 
-// The stored metafile is read and checked; the host's drawing layer has no metafile
-// playback yet, so nothing is drawn.
+// `dc` is a window system device context. The stored metafile is fitted into the
+// rectangle; a missing, short or malformed file draws nothing (what a bad record stops
+// leaves what was drawn before it). Always -1, as callers expect.
 M3_EXPORT std::int32_t PlayEmfBits32(void* dc, const R4Rect* rect, const char* file) {
     return host::guard_export<std::int32_t>(kFail, [&] {
         if (dc == nullptr || rect == nullptr || file == nullptr) return kFail;
-        (void)bandconv::read_metafile_bits(wide(file));
+        if (rect->right <= rect->left || rect->bottom <= rect->top) return kFail;
+        const auto bits = bandconv::read_metafile_bits(wide(file));
+        if (!bits) return kFail;
+        host::draw::DeviceContext* context = host::win::device_context(static_cast<host::win::HDC>(dc));
+        if (context == nullptr) return kFail;
+        (void)host::draw::play_emf(*bits, *context,
+                                   host::draw::Rect{rect->left, rect->top, rect->right, rect->bottom});
         return kFail;
     });
 }
 
-// The host's drawing layer has no paths yet: nothing is drawn.
-M3_EXPORT std::int32_t OutlineText(void* /*dc*/, std::int32_t /*x*/, std::int32_t /*y*/, const char* /*text*/,
-                                   std::int32_t /*length*/) {
-    return kFail;
+// The first `length` bytes of the text, their glyph outlines stroked with the context's
+// pen at (x, y), the text's top-left. Always -1, as callers expect.
+M3_EXPORT std::int32_t OutlineText(void* dc, std::int32_t x, std::int32_t y, const char* text, std::int32_t length) {
+    return host::guard_export<std::int32_t>(kFail, [&] {
+        if (dc == nullptr || text == nullptr || length <= 0) return kFail;
+        host::draw::DeviceContext* context = host::win::device_context(static_cast<host::win::HDC>(dc));
+        if (context == nullptr) return kFail;
+        const std::size_t bytes = strnlen(text, static_cast<std::size_t>(length));  // never past its zero
+        context->outline_text({x, y}, host::ansi_to_utf16(std::string_view(text, bytes)));
+        return kFail;
+    });
 }
 
 namespace {

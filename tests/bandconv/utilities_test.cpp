@@ -318,7 +318,7 @@ TEST_F(Utilities, HostIdentityAndFiles) {
     close(empty);
 }
 
-TEST_F(Utilities, DrawingHelpersDrawNothingYet) {
+TEST_F(Utilities, DrawingHelpersAndThePickerWithoutAWindow) {
     std::uint8_t dc = 0;
     const R4Rect rect{0, 0, 100, 100};
     EXPECT_EQ(library_.get<PlayEmfBits32Fn>("PlayEmfBits32")(&dc, &rect, "C:\\missing.emf"), -1);

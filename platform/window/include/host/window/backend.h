@@ -74,6 +74,10 @@ HOST_WINDOW_API void clear_input_script() noexcept;
 HOST_WINDOW_API std::string script_error();
 HOST_WINDOW_API bool script_finished() noexcept;
 HOST_WINDOW_API std::vector<std::filesystem::path> script_snapshots();
+// Whether someone can answer a modal dialog now: the desktop back end, or the headless
+// one with script commands left (or an idle hook). Where nobody can, callers that would
+// wait for an answer take the default one instead.
+HOST_WINDOW_API bool someone_can_answer() noexcept;
 
 // For tests: called whenever a thread's loop has nothing to do (a modal dialog's loop
 // included); answering true means it acted (posted or sent something). Empty: none.
