@@ -201,6 +201,13 @@ void SettingsSheet::slide(ui2k::HeadlessDialog& page, int id, int position) {
     page.send(ui2k::WM_HSCROLL, ui2k::TB_ENDTRACK, id);
 }
 
+void SettingsSheet::click_palette(ui2k::HeadlessDialog& page, int cell) {
+    ui2k::Control* c = page.control(3022);
+    if (c == nullptr || !c->visible || !c->enabled) return;
+    auto palette = host::find_export_as<m3::DialogProcFn>(pages_module_, "MyPaletteSubProc");
+    if (palette != nullptr) palette(&page, ui2k::WM_LBUTTONDOWN, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(cell)), 0);
+}
+
 host::Status SettingsSheet::apply() {
     if (pages_.empty()) return host::Error{"the sheet has no pages"};
     notify(current_, ui2k::PSN_KILLACTIVE);

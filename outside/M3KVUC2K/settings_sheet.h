@@ -48,6 +48,9 @@ public:
     void click(ui2k::HeadlessDialog& page, int control);               // button, check box, radio
     void type(ui2k::HeadlessDialog& page, int control, std::u16string_view text);
     void slide(ui2k::HeadlessDialog& page, int control, int position);
+    // A press on a cell of the Color page's palette (-1: between cells), through the
+    // palette's subclass procedure.
+    void click_palette(ui2k::HeadlessDialog& page, int cell);
 
     // Apply: every page stores its controls; the record becomes the printer's default.
     host::Status apply();
