@@ -225,6 +225,9 @@ host::Status SettingsSheet::apply() {
 
 void SettingsSheet::cancel() {
     for (std::size_t i = 0; i < pages_.size(); ++i) notify(i, ui2k::PSN_RESET);
+    // The sheet stays open here: its pages show the saved settings again.
+    for (auto& page : pages_) page.window->send(ui2k::WM_INITDIALOG, 0, reinterpret_cast<std::intptr_t>(&page.description));
+    if (!pages_.empty()) notify(current_, ui2k::PSN_SETACTIVE);
     changed_ = false;
 }
 

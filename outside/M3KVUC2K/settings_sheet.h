@@ -54,7 +54,7 @@ public:
 
     // Apply: every page stores its controls; the record becomes the printer's default.
     host::Status apply();
-    // Cancel: the working record goes back to the saved one.
+    // Cancel: the working record goes back to the saved one, and the pages show it.
     void cancel();
 
     const m3::DriverDevmode& working() const { return working_; }
