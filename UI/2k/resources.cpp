@@ -4,6 +4,7 @@
 
 #include "host/codepage.h"
 #include "host/modules.h"
+#include "host/window/resources.h"
 
 namespace ui2k {
 
@@ -17,6 +18,16 @@ std::string narrow(std::u16string_view text) {
 
 std::u16string resource_string(void* module, int id) {
     if (module == nullptr) return {};
+    auto handle = static_cast<host::ModuleHandle>(module);
+    // A resource module of the window system: its string table, read directly.
+    if (auto table_of = host::find_export_as<host::win::GetResourceTableFn>(handle, host::win::kResourceTableExport)) {
+        const host::win::ResourceTable* table = table_of();
+        if (table == nullptr || table->size < sizeof(host::win::ResourceTable)) return {};
+        for (std::uint32_t i = 0; i < table->string_count; ++i) {
+            if (table->strings[i].id == id && table->strings[i].text != nullptr) return widen(table->strings[i].text);
+        }
+        return {};
+    }
     auto load = host::find_export_as<LoadResourceStringFn>(static_cast<host::ModuleHandle>(module), "LoadResourceString");
     if (load == nullptr) return {};
     std::vector<char> buffer(1024);

@@ -1,6 +1,7 @@
 #pragma once
 // Texts and bitmaps of the resource module the core hands the pages (ResourceModule of
-// the sheet context), looked up by identifier through the module's resource exports.
+// the sheet context), looked up by identifier: through the window system's resource
+// tables when the module has one, else through the stand-in exports below.
 #include <cstdint>
 #include <optional>
 #include <span>

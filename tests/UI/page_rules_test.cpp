@@ -307,3 +307,27 @@ TEST(Tooltips, CarryTheirWholeText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The resource module holds every text the pages use, the same as the core serves.
+TEST(Resources, TheResourceModuleHoldsEveryPageString) {
+    m3test::TempRoot root;
+    root.install_module("M3KVRC32.DLL");
+    root.install_module("M3KVUC2K.DLL");
+    host::ModuleHandle rc32 = host::load_module(u"M3KVRC32.DLL");
+    host::ModuleHandle uc2k = host::load_module(u"M3KVUC2K.DLL");
+    ASSERT_NE(rc32, nullptr);
+    int strings = 0;
+    for (int id = 20000; id <= 24000; ++id) {
+        const std::u16string served = ui2k::resource_string(uc2k, id);
+        EXPECT_EQ(ui2k::resource_string(rc32, id), served) << id;
+        strings += served.empty() ? 0 : 1;
+    }
+    EXPECT_GT(strings, 0);
+    EXPECT_EQ(ui2k::resource_string(rc32, 24000), u"Enter a number of copies from %d to %d.");
+    host::free_module(uc2k);
+    host::free_module(rc32);
+}
+
+}  // namespace
