@@ -21,6 +21,8 @@ void LayoutPage::ApplyVisibility() {
     nup_state_ = gui->ShowLayoutNup;
     nup_order_state_ = gui->ShowLayoutNupOrder;
     nup_border_state_ = gui->ShowLayoutNupBorder;
+    summary_nup_state_ = nup_state_;
+    summary_nup_order_state_ = nup_order_state_;
     apply_state(paper_state_, {1015, kPaperList});
     apply_state(output_state_, {10017, 1019, kOutputPaperList});
     apply_state(aspect_state_, {kAspectCheck});

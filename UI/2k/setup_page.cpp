@@ -362,4 +362,10 @@ std::optional<PreviewGeometry> SetupPage::preview(int width, int height) const {
     return paper_preview(Rect{0, 0, width, height}, output_entry_, paper_entry_, *context_->Devmode);
 }
 
+std::array<SummaryRow, 11> SetupPage::summary() const {
+    // The palette is asked for when drawing; no summary row is cached.
+    std::vector<m3::ColorParam> palette = spec().color_params().value_or(std::vector<m3::ColorParam>{});
+    return summary_rows(*context_->Devmode, palette, {summary_nup_state_, summary_nup_order_state_}, resources());
+}
+
 }  // namespace ui2k

@@ -6,6 +6,7 @@
 
 #include "paper_preview.h"
 #include "settings_page.h"
+#include "settings_summary.h"
 
 namespace ui2k {
 
@@ -34,6 +35,8 @@ public:
     // The preview of the current papers in an item of the given size, or nullopt when
     // the output paper's entry is unknown or has no size.
     std::optional<PreviewGeometry> preview(int width, int height) const;
+    // The settings summary's rows for the current record.
+    std::array<SummaryRow, 11> summary() const;
 
 protected:
     const HelpPair* help_map() const override;
@@ -55,7 +58,10 @@ private:
 
     int media_state_ = 0, quality_state_ = 0, orientation_state_ = 0, copies_state_ = 0, collate_state_ = 0,
         order_state_ = 0, color_state_ = 0, frame_state_ = 0;
+protected:
     int summary_nup_state_ = 0, summary_nup_order_state_ = 0;
+
+private:
     std::vector<std::int16_t> media_codes_, quality_codes_;
     int min_copies_ = 1, max_copies_ = 1;
     int accepted_copies_ = 1;

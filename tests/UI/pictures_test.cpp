@@ -1,11 +1,13 @@
 // The Color page's sample before and after processing, the sample's row padding, the
 // paper preview's geometry and the About page's file list.
 #include <filesystem>
+#include <functional>
 #include <numeric>
 
 #include "color_page.h"
 #include "info_pages.h"
 #include "paper_preview.h"
+#include "settings_summary.h"
 #include "setup_page.h"
 #include "sheet_fixture.h"
 
@@ -159,5 +161,61 @@ TEST(About, ShowsTheSameWhenItIsTheOnlyPage) {
     ASSERT_EQ(sheet->page_count(), 1u);
     EXPECT_EQ(sheet->page(0).control(ui2k::kFileList)->rows.size(), 11u);
 }
+
+}  // namespace
+
+namespace {
+
+struct SummaryCase {
+    const char* name;
+    std::function<void(m3::DriverDevmode&)> set;
+    ui2k::SummaryStates states;
+    int row;
+    int bitmap;  // 0: the row stays empty
+    bool grey;
+};
+
+std::ostream& operator<<(std::ostream& out, const SummaryCase& c) { return out << c.name; }
+
+class Summary : public ::testing::TestWithParam<SummaryCase> {};
+
+TEST_P(Summary, ShowsEachSettingInItsRow) {
+    m3test::SheetRoot root;  // the core stand-in serves the texts
+    host::ModuleHandle resources = host::load_module(u"M3KVUC2K.DLL");
+    m3::DriverDevmode dm{};
+    dm.Private.Image.IP_VividTone = 1;
+    const m3::ColorParam palette[] = {{0xE0, 0x20, 0, 0}, {0, 0, 0, 0}};
+    GetParam().set(dm);
+    const auto rows = ui2k::summary_rows(dm, palette, GetParam().states, resources);
+    const ui2k::SummaryRow& row = rows[static_cast<std::size_t>(GetParam().row)];
+    EXPECT_EQ(row.bitmap, GetParam().bitmap);
+    EXPECT_EQ(row.text.empty(), GetParam().bitmap == 0);
+    EXPECT_EQ(row.grey, GetParam().grey);
+    host::free_module(resources);
+}
+
+const SummaryCase kSummaryCases[] = {
+    {"vivid_tone", [](m3::DriverDevmode& d) { d.Private.Image.IP_VividTone = 3; }, {}, 0, 15403, false},
+    {"vivid_tone_out_of_range", [](m3::DriverDevmode& d) { d.Private.Image.IP_VividTone = 9; }, {}, 0, 0, false},
+    {"effect_out_of_range_leaves_its_row_empty", [](m3::DriverDevmode& d) { d.Private.Image.IP_EffectType = 12; }, {},
+     6, 0, false},
+    {"effect_out_of_range_still_draws_brightness", [](m3::DriverDevmode& d) { d.Private.Image.IP_EffectType = 12; },
+     {}, 1, 15500, false},
+    {"an_effect_greys_saturation", [](m3::DriverDevmode& d) { d.Private.Image.IP_EffectType = 3; }, {}, 2, 15501, true},
+    {"an_effect_greys_white_balance", [](m3::DriverDevmode& d) { d.Private.Image.IP_EffectType = 3; }, {}, 7, 15504,
+     true},
+    {"balance_is_the_matching_palette_entry", [](m3::DriverDevmode&) {}, {}, 5, 15601, false},
+    {"balance_without_an_entry", [](m3::DriverDevmode& d) { d.Private.Image.IP_Red = 5; }, {}, 5, 0, false},
+    {"nup_hidden_group", [](m3::DriverDevmode& d) { d.Private.NupSetting = 2; }, {0, 2}, 9, 0, false},
+    {"nup_shown", [](m3::DriverDevmode& d) { d.Private.NupSetting = 2; }, {2, 2}, 9, 15102, false},
+    {"two_up_order_2", [](m3::DriverDevmode& d) { d.Private.NupSetting = 1, d.Private.NupOrder = 2; }, {2, 2}, 10, 15201,
+     false},
+    {"four_up_order_3", [](m3::DriverDevmode& d) { d.Private.NupSetting = 2, d.Private.NupOrder = 3; }, {2, 2}, 10, 15206,
+     false},
+    {"two_up_order_3_has_no_row", [](m3::DriverDevmode& d) { d.Private.NupSetting = 1, d.Private.NupOrder = 3; }, {2, 2},
+     10, 0, false},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, Summary, ::testing::ValuesIn(kSummaryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "color_page.h"
+#include "host/modules.h"
+#include "host/window/resources.h"
 #include "picture_write.h"
 #include "resources.h"
 #include "settings_script.h"
@@ -77,6 +79,19 @@ public:
             }
         }
     }
+    // Top-down 0xAARRGGBB pixels, blended by their alpha.
+    void argb(int x, int y, const host::win::ResourceImage& image) {
+        for (int j = 0; j < image.height; ++j) {
+            for (int i = 0; i < image.width; ++i) {
+                const std::uint32_t v = image.argb[static_cast<std::size_t>(j) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(i)];
+                const int a = static_cast<int>(v >> 24);
+                if (a == 0 || x + i < 0 || y + j < 0 || x + i >= image_.width || y + j >= image_.height) continue;
+                std::uint8_t* p = image_.at(x + i, y + j);
+                const int rgb[3] = {static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF), static_cast<int>(v & 0xFF)};
+                for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>((p[k] * (255 - a) + rgb[k] * a) / 255);
+            }
+        }
+    }
     const picture::RgbImage& image() const { return image_; }
 
 private:
@@ -118,6 +133,18 @@ std::vector<Row> rows_of(int template_id) {
 }
 
 constexpr int kRow = 24, kValueX = 170;
+
+// A bitmap of the resource module, or null.
+const host::win::ResourceImage* resource_bitmap(int id) {
+    static host::ModuleHandle module = host::load_module(u"M3KVRC32.DLL");
+    auto table_of = host::find_export_as<host::win::GetResourceTableFn>(module, host::win::kResourceTableExport);
+    const host::win::ResourceTable* table = table_of ? table_of() : nullptr;
+    if (table == nullptr) return nullptr;
+    for (std::uint32_t i = 0; i < table->bitmap_count; ++i) {
+        if (table->bitmaps[i].id == id) return &table->bitmaps[i];
+    }
+    return nullptr;
+}
 
 void draw_row(Canvas& c, const ui2k::Control& control, const char* label, int y) {
     const Colour ink = control.enabled ? kText : kGrey;
@@ -169,7 +196,7 @@ void draw_row(Canvas& c, const ui2k::Control& control, const char* label, int y)
 host::Status write_page_png(uc2k::SettingsSheet& sheet, const ui2k::HeadlessDialog& page, const std::string& file) {
     const std::vector<Row> rows = rows_of(page.template_id());
     const int list_rows = page.template_id() == 500 ? 14 : 0;
-    const int pictures = page.template_id() == 100 || page.template_id() == 200 || page.template_id() == 300 ? 190 : 0;
+    const int pictures = page.template_id() == 100 || page.template_id() == 200 || page.template_id() == 300 ? 214 : 0;
     Canvas c(kWidth, 40 + kRow * (static_cast<int>(rows.size()) + list_rows) + pictures + 10);
     c.text(12, 24, page_name(page.template_id()), kText, 16);
     int y = 36;
@@ -206,7 +233,7 @@ host::Status write_page_png(uc2k::SettingsSheet& sheet, const ui2k::HeadlessDial
     } else if (page.template_id() == 100 || page.template_id() == 200) {
         const int slot = page.template_id() == 100 ? m3::kSetupSlot : m3::kLayoutSlot;
         if (auto* setup = static_cast<ui2k::SetupPage*>(context.Pages[slot])) {
-            const int box = 176;
+            const int box = 200;
             c.fill(12, y + 6, box, box, kFrame);
             if (auto g = setup->preview(box, box)) {
                 const int ox = 12, oy = y + 6;
@@ -216,6 +243,19 @@ host::Status write_page_png(uc2k::SettingsSheet& sheet, const ui2k::HeadlessDial
                 c.frame(ox + g->paper.left, oy + g->paper.top, g->paper.width(), g->paper.height(), kText);
                 c.fill(ox + g->band.left + 1, oy + g->band.top, g->band.width() - 2, 1, kBand);
                 c.fill(ox + g->band.left + 1, oy + g->band.bottom - 1, g->band.width() - 2, 1, kBand);
+            }
+            // The settings summary beside the preview.
+            const int sx = 200, sy = y + 6, height = box, row = (height - 8) / 11;
+            c.fill(sx, sy, kWidth - sx - 12, height, kWhite);
+            c.frame(sx, sy, kWidth - sx - 12, height, kFrame);
+            const auto rows = setup->summary();
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i].bitmap == 0) continue;
+                const int top = sy + 4 + static_cast<int>(i) * row;
+                if (const auto* bitmap = resource_bitmap(rows[i].bitmap)) {
+                    c.argb(sx + 4, top + std::max(0, (row - bitmap->height) / 2), *bitmap);
+                }
+                c.text(sx + 24, top + row - 3, ui2k::narrow(rows[i].text), rows[i].grey ? kGrey : kText, 11);
             }
         }
     }
