@@ -197,7 +197,10 @@ bool ColorPage::StoreControls() {
         changed |= store(ip.IP_Green, static_cast<std::int8_t>(e.Green));
         changed |= store(ip.IP_Blue, static_cast<std::int8_t>(e.Blue));
     }
-    list_store(effect_state_, kEffectList, ip.IP_EffectType);
+    if (effect_state_ != 0) {
+        list_store(effect_state_, kEffectList, ip.IP_EffectType);
+        apply_effect_rule();
+    }
     auto box_store = [&](int state, int id, std::int8_t& field) {
         if (state == 0) return;
         if (Control* c = control(id); c && c->check != kIndeterminate) changed |= store(field, c->check == kChecked ? 1 : 0);

@@ -1,7 +1,6 @@
-// The Color page's bitmaps, drawn when first asked for: the sample picture 15000 (a
-// landscape of sky, hills and a red house, 118 pixels wide so that its rows carry
-// padding) and the palette 15001 (9 x 9 cells of 20 x 14 pixels, tinted towards the
-// colour each cell stands for).
+// The Color page's sample picture 15000, drawn when first asked for: a landscape of sky,
+// hills and a red house, 118 pixels wide so that its rows carry padding. (The palette
+// bitmap 15001 is drawn by the resource module's image generator.)
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -46,15 +45,6 @@ Rgb sample_pixel(int x, int y) {
     return {static_cast<std::uint8_t>(110 + y), static_cast<std::uint8_t>(160 + y), 235};
 }
 
-Rgb palette_pixel(int x, int y) {
-    const int column = x / 20, row = y / 14;
-    if (x % 20 == 0 || y % 14 == 0) return {128, 128, 128};
-    // Red grows to the right, blue downwards, green towards the centre.
-    const int red = 128 + (column - 4) * 24, blue = 128 + (row - 4) * 24;
-    const int green = 200 - 12 * (std::abs(column - 4) + std::abs(row - 4));
-    return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)};
-}
-
 }  // namespace
 
 std::span<const std::uint8_t> page_bitmap(int id) {
@@ -63,7 +53,6 @@ std::span<const std::uint8_t> page_bitmap(int id) {
     std::lock_guard lock(guard);
     if (auto found = made.find(id); found != made.end()) return found->second;
     if (id == 15000) return made[id] = dib(118, 80, sample_pixel);
-    if (id == 15001) return made[id] = dib(181, 127, palette_pixel);
     return {};
 }
 

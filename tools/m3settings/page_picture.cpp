@@ -196,7 +196,7 @@ void draw_row(Canvas& c, const ui2k::Control& control, const char* label, int y)
 host::Status write_page_png(uc2k::SettingsSheet& sheet, const ui2k::HeadlessDialog& page, const std::string& file) {
     const std::vector<Row> rows = rows_of(page.template_id());
     const int list_rows = page.template_id() == 500 ? 14 : 0;
-    const int pictures = page.template_id() == 100 || page.template_id() == 200 || page.template_id() == 300 ? 214 : 0;
+    const int pictures = page.template_id() == 300 ? 260 : page.template_id() == 100 || page.template_id() == 200 ? 214 : 0;
     Canvas c(kWidth, 40 + kRow * (static_cast<int>(rows.size()) + list_rows) + pictures + 10);
     c.text(12, 24, page_name(page.template_id()), kText, 16);
     int y = 36;
@@ -229,6 +229,18 @@ host::Status write_page_png(uc2k::SettingsSheet& sheet, const ui2k::HeadlessDial
             c.text(262, y + 16, "After", kText);
             c.bgr(12, y + 24, s.width, s.height, color->render(false));
             c.bgr(262, y + 24, s.width, s.height, color->render(true));
+        }
+        // The colour-balance palette with its selected cell outlined.
+        const ui2k::Control* palette = page.control(3022);
+        if (const auto* bitmap = resource_bitmap(15001); bitmap && palette && palette->visible) {
+            const int px = 12, py = y + 120;
+            c.text(px, py - 6, "Colour balance", palette->enabled ? kText : kGrey);
+            c.argb(px, py, *bitmap);
+            if (auto* color = static_cast<ui2k::ColorPage*>(context.Pages[m3::kColorSlot]);
+                color && color->selected_cell() >= 0 && palette->enabled) {
+                const int cell = color->selected_cell();
+                c.frame(px + (cell % 9) * 20, py + (cell / 9) * 14, 21, 15, kText);
+            }
         }
     } else if (page.template_id() == 100 || page.template_id() == 200) {
         const int slot = page.template_id() == 100 ? m3::kSetupSlot : m3::kLayoutSlot;
