@@ -7,10 +7,11 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
-  libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev
+  libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libuemf-dev
   libtiff-tools liblcms2-dev libexif-dev libpixman-1-dev imagemagick
   libcli11-dev
   libpappl-dev cups-ipp-utils chromium
+  libsdl2-dev xvfb xauth xdotool
 )
 
 missing=()

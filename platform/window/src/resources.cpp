@@ -27,7 +27,10 @@ const ResourceTable* table_of(host::ModuleHandle module) {
 
 template <typename Record>
 const Record* find_by_id(const Record* records, std::uint32_t count, int id) {
-    if (!records) return nullptr;
+    if (!records) {
+        set_last_error(kErrorResourceNameNotFound);
+        return nullptr;
+    }
     std::span<const Record> all(records, count);
     auto it = std::find_if(all.begin(), all.end(), [id](const Record& r) { return r.id == id; });
     if (it == all.end()) {

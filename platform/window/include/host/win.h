@@ -4,6 +4,7 @@
 #include "host/window/backend.h"
 #include "host/window/controls.h"
 #include "host/window/dialog.h"
+#include "host/window/draw_bridge.h"
 #include "host/window/messages.h"
 #include "host/window/paint.h"
 #include "host/window/resources.h"

@@ -12,6 +12,7 @@
 // Commands act on the active top-level window when the thread's queue is idle, in a
 // message loop (a modal dialog's included):
 //   click ID                   left press and release at the control's centre
+//   move ID                    the pointer moves onto the control's centre (tooltips)
 //   click-at X Y               the same at a point of the window's client area
 //   double-click ID
 //   type ID TEXT...            focus the control, then one WM_CHAR per character of TEXT
@@ -31,6 +32,7 @@
 // loop still waits for input, the active window gets WM_CLOSE, so a headless run never
 // hangs; script_finished() tells the caller that happened.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,10 @@ HOST_WINDOW_API void clear_input_script() noexcept;
 HOST_WINDOW_API std::string script_error();
 HOST_WINDOW_API bool script_finished() noexcept;
 HOST_WINDOW_API std::vector<std::filesystem::path> script_snapshots();
+
+// For tests: called whenever a thread's loop has nothing to do (a modal dialog's loop
+// included); answering true means it acted (posted or sent something). Empty: none.
+HOST_WINDOW_API void set_idle_hook(std::function<bool()> hook);
 
 // For programs: takes "--script FILE" out of argv (argc updated) and loads it, so that
 // every program can be driven headless the same way. Returns false with a message in

@@ -73,10 +73,10 @@ HOST_WINDOW_API HPROPSHEETPAGE create_property_sheet_page(const PROPSHEETPAGE* p
 HOST_WINDOW_API BOOL destroy_property_sheet_page(HPROPSHEETPAGE page) noexcept;
 HOST_WINDOW_API INT_PTR property_sheet(const PROPSHEETHEADER& header) noexcept;
 
-// Message boxes: a modal dialog on the current display back end with the text, an
-// icon for the type's MB_ICON* and its buttons; returns the IDOK/IDCANCEL/... pressed.
-// Also recorded through host::message_box's record (tests read it there). Without a
-// display it is recorded only and answers as host::message_box does.
+// Message boxes (type: host::kMb* of host/message_box.h). Where someone can answer (the
+// desktop back end, or the headless one with an input script) it is a modal dialog with
+// the text, an icon for the type and its buttons, and returns the IDOK/IDCANCEL/...
+// pressed. Elsewhere it goes to host::message_box: recorded, answered by its presenter.
 HOST_WINDOW_API int message_box(HWND owner, std::u16string_view text, std::u16string_view caption,
                                 UINT type) noexcept;
 
