@@ -22,13 +22,6 @@ std::uint32_t read_u32(std::span<const std::uint8_t> b, std::size_t at) {
 using ImageBlockFn = std::uint32_t (*)(m3::ImageProcParam*);
 using ImageFrameFn = std::uint32_t (*)(m3::ResizeSource*, m3::ResizeTarget*);
 
-// This module's directory with its trailing backslash, or empty.
-std::u16string own_directory() {
-    auto path = host::module_file_name(host::own_module());
-    if (!path) return {};
-    const auto cut = path->find_last_of(u'\\');
-    return cut == std::u16string::npos ? std::u16string{} : path->substr(0, cut + 1);
-}
 
 }  // namespace
 

@@ -13,12 +13,6 @@ namespace {
 
 constexpr HelpPair kUtilityHelp[] = {{4000, 4000}, {4001, 4001}, {4002, 4002}, {0, 0}};
 
-std::u16string own_directory() {
-    auto path = host::module_file_name(host::own_module());
-    if (!path) return {};
-    const auto cut = path->find_last_of(u'\\');
-    return cut == std::u16string::npos ? std::u16string{} : path->substr(0, cut + 1);
-}
 
 std::string text_of(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 

@@ -10,6 +10,13 @@ namespace ui2k {
 
 std::u16string widen(std::string_view ansi) { return host::ansi_to_utf16(ansi); }
 
+std::u16string own_directory() {
+    auto path = host::module_file_name(host::own_module());
+    if (!path) return {};
+    const auto cut = path->find_last_of(u'\\');
+    return cut == std::u16string::npos ? std::u16string{} : path->substr(0, cut + 1);
+}
+
 std::string narrow(std::u16string_view text) {
     std::string out;
     for (char16_t c : text) out.push_back(c < 0x100 ? static_cast<char>(c) : '?');

@@ -19,6 +19,9 @@ std::u16string resource_string(void* module, int id);
 std::optional<std::span<const std::uint8_t>> resource_bitmap(void* module, int id);
 
 std::u16string widen(std::string_view ansi);
+// The directory of M3KVUI2K itself with its trailing backslash, where the model's help
+// file and image library lie; empty when the module lies outside the host root.
+std::u16string own_directory();
 std::string narrow(std::u16string_view text);
 
 }  // namespace ui2k

@@ -10,13 +10,6 @@
 namespace ui2k {
 namespace {
 
-// This module's directory with its trailing backslash, or empty.
-std::u16string own_directory() {
-    auto path = host::module_file_name(host::own_module());
-    if (!path) return {};
-    const auto cut = path->find_last_of(u'\\');
-    return cut == std::u16string::npos ? std::u16string{} : path->substr(0, cut + 1);
-}
 
 // The model's help file beside this module, named from the specification library that
 // lies beside it too.

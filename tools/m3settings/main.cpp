@@ -3,7 +3,6 @@
 // pages and each page can be written as a PNG picture.
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "host/paths.h"
 #include "page_picture.h"
