@@ -334,3 +334,48 @@ TEST(Resources, TheResourceModuleHoldsEveryPageString) {
 }
 
 }  // namespace
+
+namespace {
+
+struct HelpCase {
+    const char* name;
+    int page_template;
+    int control;
+    int context;  // 0: no popup
+};
+
+std::ostream& operator<<(std::ostream& out, const HelpCase& c) { return out << c.name; }
+
+class ContextHelp : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(ContextHelp, ShowsTheTopicOfTheControlsContext) {
+    m3test::SheetRoot root;
+    auto sheet = root.open();
+    ASSERT_TRUE(sheet);
+    help::clear_shown_popups();
+    sheet->page_of_template(GetParam().page_template)->send(ui2k::WM_HELP, static_cast<std::uintptr_t>(GetParam().control), 0);
+    const auto popups = help::shown_popups();
+    if (GetParam().context == 0) {
+        EXPECT_TRUE(popups.empty());
+        return;
+    }
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].context_id, GetParam().context);
+    EXPECT_EQ(popups[0].help_file, u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\M3KV.HLP");
+    EXPECT_EQ(popups[0].text, *help::topic_text(popups[0].help_file, GetParam().context));
+}
+
+const HelpCase kHelpCases[] = {
+    {"setup_collate", 100, 1009, 1008},
+    {"setup_borderless", 100, 1014, 1013},
+    {"layout_pages_per_sheet", 200, 2000, 2000},
+    {"color_palette", 300, 3022, 3005},
+    {"color_defaults", 300, 3009, 3010},
+    {"utility_home_page", 400, 4002, 4002},
+    {"control_without_help", 100, 1008, 0},
+    {"about_has_no_help", 500, 5006, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Maps, ContextHelp, ::testing::ValuesIn(kHelpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
