@@ -53,7 +53,7 @@ std::recursive_mutex g_script_mutex;
 Script g_script;
 
 const std::vector<std::pair<std::string, std::size_t>> kVerbs = {
-    {"click", 1}, {"move", 1}, {"click-at", 2}, {"double-click", 1}, {"type", 1}, {"pick", 2}, {"drag", 2},
+    {"click", 1}, {"right-click", 1}, {"move", 1}, {"click-at", 2}, {"double-click", 1}, {"type", 1}, {"pick", 2}, {"drag", 2},
     {"key", 1},   {"check", 1},    {"snapshot", 1},     {"wait", 1}, {"expect-text", 1}, {"close", 0},
 };
 
@@ -104,7 +104,7 @@ host::Status parse_script(std::string_view text, std::vector<Command>& out) {
         }
         long long v;
         auto id_ok = [&](const std::string& s) { return s == "window" || parse_int(s, v); };
-        if (c.verb == "click" || c.verb == "move" || c.verb == "double-click" || c.verb == "type" || c.verb == "pick" ||
+        if (c.verb == "click" || c.verb == "right-click" || c.verb == "move" || c.verb == "double-click" || c.verb == "type" || c.verb == "pick" ||
             c.verb == "drag" || c.verb == "check" || c.verb == "expect-text") {
             if (!id_ok(c.args[0])) return fail("bad control id \"" + c.args[0] + "\"");
         }
@@ -161,7 +161,7 @@ bool run_command(const Command& c) {
         return false;
     }
     HWND control = nullptr;
-    bool needs_control = c.verb == "click" || c.verb == "move" || c.verb == "double-click" || c.verb == "type" || c.verb == "pick" ||
+    bool needs_control = c.verb == "click" || c.verb == "right-click" || c.verb == "move" || c.verb == "double-click" || c.verb == "type" || c.verb == "pick" ||
                          c.verb == "drag" || c.verb == "check" || c.verb == "expect-text";
     if (needs_control) {
         if (c.args[0] == "window") {
@@ -183,6 +183,10 @@ bool run_command(const Command& c) {
     long long a = 0, b = 0;
     if (c.verb == "click" || c.verb == "check" || c.verb == "double-click") {
         click(top, centre_in_root(control), c.verb == "double-click");
+    } else if (c.verb == "right-click") {
+        POINT p = centre_in_root(control);
+        inject_mouse(top, p, WM_RBUTTONDOWN);
+        inject_mouse(top, p, WM_RBUTTONUP);
     } else if (c.verb == "move") {
         inject_mouse(top, centre_in_root(control), WM_MOUSEMOVE);
     } else if (c.verb == "click-at") {
@@ -312,6 +316,8 @@ void inject_mouse(HWND top, POINT point, UINT msg) {
     screen_to_client(target, &p);
     WPARAM keys = (g_keys[VK_SHIFT] < 0 ? MK_SHIFT : 0) | ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) ? MK_LBUTTON : 0);
     post_message(target, msg, keys, make_lparam(p.x, p.y));
+    // A right click asks for the context menu (context help), at the screen point.
+    if (msg == WM_RBUTTONUP) post_message(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), make_lparam(screen.x, screen.y));
 }
 
 void note_key(UINT vk, bool down) { g_keys[vk & 0xFF] = down ? static_cast<short>(0x8000) : 0; }

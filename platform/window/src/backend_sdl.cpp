@@ -63,6 +63,11 @@ public:
                     mouse(e.button.windowID, e.button.x, e.button.y, msg);
                     break;
                 }
+                case SDL_MOUSEWHEEL:
+                    // To the focus, as desktop wheels go; one notch is 120.
+                    if (HWND target = get_focus())
+                        post_message(target, WM_MOUSEWHEEL, make_wparam(0, static_cast<WORD>(static_cast<std::int16_t>(e.wheel.y * 120))), 0);
+                    break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:
                     if (UINT vk = virtual_key(e.key.keysym.sym)) inject_key(vk, e.type == SDL_KEYDOWN);
@@ -84,6 +89,14 @@ public:
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                         if (HWND h = hwnd_of(e.window.windowID)) post_message(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+                        // The desktop placed the window: keep its screen position true.
+                        if (HWND h = hwnd_of(e.window.windowID)) {
+                            std::lock_guard lock(state_mutex());
+                            if (Window* w = find_window_object(h))
+                                w->rect = {e.window.data1, e.window.data2, e.window.data1 + w->rect.width(),
+                                           e.window.data2 + w->rect.height()};
+                        }
                     } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                         force_present_ = true;
                     }

@@ -321,6 +321,16 @@ BOOL is_dialog_message(HWND dialog, MSG* msg) noexcept {
                 send_command(dialog, id, button);
                 return 1;
             }
+            case VK_F1: {
+                // Help for the focused control; the default procedure passes it up to the dialog.
+                HWND about = control ? control : dialog;
+                HELPINFO info;
+                info.iCtrlId = get_dlg_ctrl_id(about);
+                info.hItemHandle = about;
+                get_cursor_pos(&info.MousePos);
+                send_message(about, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+                return 1;
+            }
             case VK_ESCAPE: {
                 if (code & DLGC_WANTALLKEYS) break;
                 HWND cancel = find_control(dialog, IDCANCEL);

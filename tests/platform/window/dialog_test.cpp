@@ -36,11 +36,19 @@ const DialogTemplate kDialog{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
 // as the caller would, and fills its lists at WM_INITDIALOG.
 std::vector<std::pair<int, int>> g_scrolls;  // (code, position) of the slider's WM_HSCROLL
 std::vector<MEASUREITEMSTRUCT> g_measured;
+std::vector<int>* g_help = nullptr;       // WM_HELP's control ids
+std::vector<int>* g_menus = nullptr;      // WM_CONTEXTMENU's control ids
 std::vector<DRAWITEMSTRUCT> g_drawn;
 
 INT_PTR test_proc(HWND d, UINT m, WPARAM w, LPARAM l) {
     record(d, m, w, l);
     switch (m) {
+        case WM_HELP:
+            if (g_help) g_help->push_back(reinterpret_cast<HELPINFO*>(l)->iCtrlId);
+            return 1;
+        case WM_CONTEXTMENU:
+            if (g_menus) g_menus->push_back(get_dlg_ctrl_id(reinterpret_cast<HWND>(w)));
+            return 1;
         case WM_HSCROLL:
             if (get_dlg_ctrl_id(reinterpret_cast<HWND>(l)) == kSlider)
                 g_scrolls.push_back({loword(w), static_cast<int>(send_message(reinterpret_cast<HWND>(l), TBM_GETPOS, 0, 0))});
@@ -162,6 +170,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ArrowsSelectRadioButtons", "click 1003\nkey right\nkey right\nkey esc\n", IDCANCEL,
                 {"1003:0", "1004:0", "1005:0", "2:0"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, F1AndARightClickAskTheDialogForHelpOnTheControl) {
+    std::vector<int> help_ids;
+    std::vector<int> menu_ids;
+    g_help = &help_ids;
+    g_menus = &menu_ids;
+    EXPECT_EQ(run_with_script("click 1002\nkey f1\nright-click 1008\nkey esc\n"), IDCANCEL) << script_error();
+    g_help = nullptr;
+    g_menus = nullptr;
+    EXPECT_EQ(help_ids, (std::vector<int>{kCheck}));
+    EXPECT_EQ(menu_ids, (std::vector<int>{kList}));
+}
 
 TEST_F(DialogTest, RadioButtonsOfAGroupExcludeEachOther) {
     HWND dialog = create_dialog_indirect_param(kDialog, nullptr, test_proc, 0);

@@ -203,9 +203,9 @@ TEST_F(RenderTest, TheScriptOptionIsTakenOutOfTheArguments) {
     // Snapshot paths are relative to the script's folder.
     HWND top = make_top(50, 40);
     (void)top;
-    pump_until([] { return script_finished(); });
+    EXPECT_TRUE(pump_until([] { return script_finished(); }));
     auto shots = script_snapshots();
-    ASSERT_EQ(shots.size(), 1u);
+    ASSERT_EQ(shots.size(), 1u) << script_error();
     EXPECT_EQ(shots[0], file.parent_path() / "shot.png");
     EXPECT_TRUE(std::filesystem::exists(shots[0]));
     std::filesystem::remove(shots[0]);

@@ -1,6 +1,7 @@
 // Windows and messages: checked handles, subclassing, send/post across threads, timers,
 // painting with an update region, hit-testing, capture, focus and activation.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "window_fixture.h"
@@ -179,6 +180,39 @@ TEST_F(CoreTest, ASendToAThreadThatDoesNotPumpTimesOut) {
     log().clear();
     pump_pending();
     EXPECT_TRUE(messages_of(top, {WM_USER}).empty());
+}
+
+TEST_F(CoreTest, EachThreadRunsItsOwnLoopForItsOwnWindows) {
+    // A status-watcher style thread: its own window, timer and loop.
+    std::atomic<HWND> theirs{nullptr};
+    std::atomic<int> ticks{0};
+    std::atomic<int> exit_code{-1};
+    static std::atomic<int>* tick_count = nullptr;
+    tick_count = &ticks;
+    WNDCLASS wc;
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_TIMER) ++*tick_count;
+        if (m == WM_USER + 9) post_quit_message(static_cast<int>(w));
+        return def_window_proc(h, m, w, l);
+    };
+    wc.lpszClassName = u"WatcherWindow";
+    register_class(wc);
+    std::thread other([&] {
+        HWND h = create_window(0, u"WatcherWindow", u"", WS_POPUP, 0, 0, 1, 1, nullptr, 0, nullptr, nullptr);
+        set_timer(h, 1, 10, nullptr);
+        theirs = h;
+        exit_code = run_message_loop();
+        destroy_window(h);
+    });
+    while (!theirs) std::this_thread::yield();
+    // Not this thread's window: it cannot be destroyed from here.
+    EXPECT_FALSE(destroy_window(theirs));
+    EXPECT_EQ(host::last_error(), kErrorWrongThread);
+    while (ticks < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(post_message(theirs, WM_USER + 9, 3, 0));
+    other.join();
+    EXPECT_EQ(exit_code, 3);
+    EXPECT_FALSE(is_window(theirs));
 }
 
 TEST_F(CoreTest, TimersTickUntilKilled) {

@@ -12,6 +12,7 @@
 // Commands act on the active top-level window when the thread's queue is idle, in a
 // message loop (a modal dialog's included):
 //   click ID                   left press and release at the control's centre
+//   right-click ID             right press and release (WM_CONTEXTMENU follows)
 //   move ID                    the pointer moves onto the control's centre (tooltips)
 //   click-at X Y               the same at a point of the window's client area
 //   double-click ID
@@ -20,7 +21,8 @@
 //                              tab control as a user would (notifications included)
 //   drag ID POSITION           drag a trackbar's thumb to POSITION (or an up-down's value)
 //   key NAME                   press a key: tab, shift+tab, space, enter, esc, left,
-//                              right, up, down, home, end, pageup, pagedown, f1
+//                              right, up, down, home, end, pageup, pagedown, f1 (help
+//                              for the focused control: WM_HELP), f4, backspace, delete
 //   check ID                   toggle a check box or select a radio button by clicking it
 //   snapshot FILE.png          render the active window to FILE.png
 //   wait MS                    let timers run for MS milliseconds

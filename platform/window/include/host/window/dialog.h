@@ -15,7 +15,8 @@
 // Shift+Tab move among WS_TABSTOP controls; arrows move among the controls of a group
 // (a WS_GROUP control starts one) and select radio buttons; Space presses the focused
 // button; Enter sends WM_COMMAND IDOK (or the default push button's id); Esc sends
-// WM_COMMAND IDCANCEL. A control that asks for keys through WM_GETDLGCODE gets them.
+// WM_COMMAND IDCANCEL; F1 sends WM_HELP (a HELPINFO for the focused control) to that
+// control, which passes it up to the dialog. A control that asks for keys through WM_GETDLGCODE gets them.
 //
 // A dialog procedure returns TRUE for a message it handled; for WM_NOTIFY and other
 // messages with a result it stores the result with
