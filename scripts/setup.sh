@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libuemf-dev
   libtiff-tools liblcms2-dev libexif-dev libpixman-1-dev imagemagick
   libcli11-dev
+  libjbig-dev jbigkit-bin
   libpappl-dev cups-ipp-utils chromium
   libsdl2-dev xvfb xauth xdotool
 )

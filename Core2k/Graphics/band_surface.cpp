@@ -150,8 +150,8 @@ int finish_band(SURFOBJ* surface, EngPoint* origin) {
     if (origin != nullptr) {
         *origin = last ? kPageDone : band_origin(*d);
     }
-    if (last) {
-        pages.page_drawn();
+    if (last && !pages.page_drawn()) {
+        return 0;
     }
     return 1;
 }

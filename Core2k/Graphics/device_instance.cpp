@@ -6,6 +6,8 @@
 #include <new>
 #include <unordered_set>
 
+#include "metafile/page_metafile.h"
+
 namespace m3::gdrv {
 namespace {
 
@@ -49,6 +51,7 @@ void destroy_instance(DeviceInstance* instance) {
         std::lock_guard lock(g_registry_mutex);
         registry().erase(instance);
     }
+    discard_page_metafile(*instance);
     instance->signature_head = 0;
     instance->signature_tail = 0;
     host::heap_destroy(instance->heap);

@@ -82,6 +82,12 @@ struct DeviceInstance {
 
     OutputBuffer output;
 
+    // The metafile modes: the spool folder (in the heap, or null), the page's open
+    // metafile recorder (or null), and the kinds of file error already shown.
+    char16_t* spool_directory;
+    void* page_metafile;
+    std::uint32_t shown_error_kinds;
+
     ShotInfo shot_info;
 
     std::uint32_t signature_tail;

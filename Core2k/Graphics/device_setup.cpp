@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "common/gdi_default32.h"
 #include "driver_state.h"
@@ -259,6 +260,11 @@ int reset_pdev(void* old_instance, void* new_instance) {
         heap_release(*new_d, new_d->user_name);
         new_d->document_name = heap_copy(*new_d, old_d->document_name);
         new_d->user_name = heap_copy(*new_d, old_d->user_name);
+        // The metafile modes: the open page metafile and the spool folder go over.
+        new_d->page_metafile = std::exchange(old_d->page_metafile, nullptr);
+        heap_release(*new_d, new_d->spool_directory);
+        new_d->spool_directory = heap_copy(*new_d, old_d->spool_directory);
+        new_d->shown_error_kinds = old_d->shown_error_kinds;
         new_d->flags |= (old_d->flags & ~kFlagsNotHandedOn) | kResetInDoc;
     }
     PageSequence(*old_d).flush();

@@ -46,7 +46,7 @@ int start_page(SURFOBJ* surface) {
 
 int send_page(SURFOBJ* surface) {
     DeviceInstance* d = served(surface);
-    return d == nullptr ? 0 : PageSequence(*d).send_page();
+    return d == nullptr ? 0 : PageSequence(*d).send_page(*surface);
 }
 
 int end_doc(SURFOBJ* surface, std::uint32_t /*flags*/) {

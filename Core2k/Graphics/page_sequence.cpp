@@ -7,7 +7,9 @@
 #include "host/codepage.h"
 #include "host/last_error.h"
 #include "job_records.h"
+#include "metafile/handoff.h"
 #include "metafile/output_mode.h"
+#include "metafile/page_metafile.h"
 #include "spec_library.h"
 #include "spooler_port.h"
 
@@ -66,22 +68,13 @@ OutputSink& PageSequence::sink() {
 
 bool PageSequence::flush() { return sink().flush(); }
 
-int PageSequence::refuse_metafile_modes() {
-    if (raster_mode(d_)) {
-        return 1;
-    }
-    d_.flags &= ~kDocStarted;
-    host::set_last_error(kErrorMetafileModeUnavailable);
-    return 0;
-}
-
 int PageSequence::start_document(const char16_t* document_name, std::uint32_t job_id) {
     d_.flags |= kDocStarted;
     if ((d_.flags & kResetInDoc) != 0) {
         if (d_.page_count == 0) {
             d_.mode_word |= d_.devmode.Private.UseEMF;
         }
-        return refuse_metafile_modes();
+        return 1;
     }
     d_.page_count = 0;
     d_.flags &= ~(kJobOpen | kPageOpen);
@@ -94,14 +87,19 @@ int PageSequence::start_document(const char16_t* document_name, std::uint32_t jo
     }
     d_.platform_version = platform_version();
     d_.mode_word = d_.devmode.Private.UseEMF;
-    return refuse_metafile_modes();
+    d_.shown_error_kinds = 0;
+    return 1;
 }
 
 int PageSequence::start_page() {
-    if (!raster_mode(d_)) {
-        // The document was refused at its start; its pages are refused as well.
-        host::set_last_error(kErrorMetafileModeUnavailable);
-        return 0;
+    if (records_pages(d_)) {
+        ++d_.page_count;
+        d_.flags |= kPageOpen;
+        return open_page_metafile(d_) ? 1 : 0;
+    }
+    if (emf_passthrough_mode(d_)) {
+        ++d_.page_count;
+        return 1;
     }
     if ((d_.flags & kPageOpen) != 0) {
         return 1;
@@ -133,16 +131,23 @@ void PageSequence::start_page_records() {
 }
 
 void PageSequence::band_drawn(const SURFOBJ& band) {
-    if (raster_mode(d_)) {
+    if (records_pages(d_)) {
+        record_band(d_, band);
+    } else if (raster_mode(d_)) {
         d_.command_library.cache_band_data(band_record(band));
     }
 }
 
-void PageSequence::page_drawn() {
-    if (raster_mode(d_) && (d_.flags & kPageOpen) != 0) {
+bool PageSequence::page_drawn() {
+    const bool page_open = (d_.flags & kPageOpen) != 0;
+    d_.flags &= ~kPageOpen;
+    if (records_pages(d_)) {
+        return close_page_metafile(d_);
+    }
+    if (raster_mode(d_) && page_open) {
         end_page();
     }
-    d_.flags &= ~kPageOpen;
+    return true;
 }
 
 bool PageSequence::end_page() {
@@ -180,16 +185,20 @@ void PageSequence::emit(const char* export_name, std::size_t capacity) {
     }
 }
 
-int PageSequence::send_page() {
+int PageSequence::send_page(const SURFOBJ& surface) {
+    if (records_pages(d_)) {
+        // The page was drawn whole, without bands: the surface is the page.
+        d_.band_x = 0;
+        d_.band_y = 0;
+        band_drawn(surface);
+        return page_drawn() ? 1 : 0;
+    }
     if ((d_.flags & kPageOpen) == 0) {
         return 1;
     }
     d_.flags &= ~kPageOpen;
     switch (output_mode(d_)) {
         case OutputMode::EmfRecord:
-            d_.band_x = 0;
-            d_.band_y = 0;
-            return 1;
         case OutputMode::EmfPassthrough:
             return 1;
         case OutputMode::Raster:
@@ -201,8 +210,12 @@ int PageSequence::send_page() {
 
 int PageSequence::end_document() {
     if (!raster_mode(d_)) {
-        // The metafile hand-off is not built; such a document was refused at its start.
-        return 1;
+        discard_page_metafile(d_);
+        d_.flags &= ~(kDocStarted | kJobOpen | kResetInDoc);
+        if ((d_.flags & kAborted) != 0) {
+            return 1;
+        }
+        return hand_off_document(d_) ? 1 : 0;
     }
     if ((d_.flags & kJobOpen) != 0) {
         end_job();

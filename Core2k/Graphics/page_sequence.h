@@ -25,19 +25,19 @@ public:
     // point's boolean.
     int start_document(const char16_t* document_name, std::uint32_t job_id);
     int start_page();
-    int send_page();
+    int send_page(const SURFOBJ& surface);
     int end_document();
 
     // A band of the page has been drawn; it goes to the command library in raster mode.
     void band_drawn(const SURFOBJ& band);
-    // The page's last band has been drawn: the page is closed.
-    void page_drawn();
+    // The page's last band has been drawn: the page is closed; false when its metafile
+    // could not be stored.
+    bool page_drawn();
 
     // Sends what the job's sink holds.
     bool flush();
 
 private:
-    int refuse_metafile_modes();
     void start_job();
     void start_page_records();
     // Closes the page in raster mode; false when the preview cancelled the job.

@@ -3,12 +3,17 @@
 #include <cstdlib>
 
 #include "host/codepage.h"
+#include "spooler/printer_data.h"
 #include "spooler/spooler.h"
 
 namespace m3::gdrv {
 namespace {
 
 spooler::PrinterHandle handle_of(std::uintptr_t printer) { return static_cast<spooler::PrinterHandle>(printer); }
+
+std::optional<std::u16string> present(const std::u16string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::u16string>(text);
+}
 
 class HostSpooler final : public SpoolerPort {
 public:
@@ -39,6 +44,39 @@ public:
             user.emplace(info->user_name);
         }
         return JobDescription{std::move(user), info->datatype};
+    }
+
+    std::optional<JobDetails> job_details(std::uintptr_t printer, std::uint32_t job_id) override {
+        auto info = spooler::get_job(handle_of(printer), job_id);
+        if (!info) {
+            return std::nullopt;
+        }
+        return JobDetails{present(info->notify_name),     present(info->user_name),
+                          present(info->document_name),   present(info->printer_name),
+                          present(info->driver_name),     present(info->print_processor),
+                          present(info->datatype),        present(info->machine_name)};
+    }
+
+    std::optional<PrinterDetails> printer_details(std::uintptr_t printer) override {
+        auto info = spooler::get_printer(handle_of(printer));
+        if (!info) {
+            return std::nullopt;
+        }
+        return PrinterDetails{present(info->printer_name), present(info->port_name), present(info->driver_name),
+                              present(info->print_processor), present(info->datatype)};
+    }
+
+    std::optional<std::u16string> default_spool_directory() override {
+        const spooler::PrinterHandle server = spooler::open_print_server();
+        if (server == spooler::PrinterHandle{}) {
+            return std::nullopt;
+        }
+        auto value = spooler::get_printer_data(server, u"DefaultSpoolDirectory");
+        spooler::close_printer(server);
+        if (!value) {
+            return std::nullopt;
+        }
+        return spooler::data_as_string(*value);
     }
 
     std::optional<std::u16string> current_user() override {

@@ -193,6 +193,8 @@ void describe(m3cli::ToolApp& tool, JobOptions& options, std::vector<std::string
         }, "WAY", "portrait, landscape, reverse-portrait, reverse-landscape or auto (as the first photo)");
     text("--scaling", [&](const std::string& v) { set_scaling(options, "--scaling", v); }, "HOW",
          "fill (crop to the page), fit (whole photo), stretch, or auto (from --border and --keep-aspect)");
+    flag("--emf", [&] { options.emf = true; },
+         "record the pages as enhanced metafiles, then print them through the playback module");
     flag("--border", [&] { options.border = true; }, "print with a border");
     flag("--borderless", [&] { options.border = false; }, "print to the paper's edges");
     flag("--color", [&] { options.color = true; }, "print in colour");
@@ -325,6 +327,7 @@ host::Result<m3::DriverDevmode> apply_settings(const JobOptions& options, const 
         pub.dmOrientation = portrait ? m3::kPortrait : m3::kLandscape;
         pub.dmFields |= m3::kDmOrientation;
     }
+    if (options.emf) priv.UseEMF = static_cast<std::uint16_t>(priv.UseEMF | 1u);
     if (options.border) priv.Frame = *options.border ? 1 : 0;
     if (options.color) {
         pub.dmColor = *options.color ? m3::kColor : m3::kMonochrome;

@@ -27,6 +27,7 @@ struct JobOptions {
     bool test_page = false;
     bool show_page = false;  // print the printable page size and stop
     bool list = false;       // print what the model offers and stop
+    bool emf = false;        // record the pages as metafiles and print them through the playback module
     std::filesystem::path output = std::filesystem::path("out") / "print.prn";  // "-" is standard output
     std::optional<std::filesystem::path> device;
     std::optional<std::string> preview_prefix;

@@ -82,12 +82,23 @@ printrun::Page make_test_page(EngSize page) {
     }
     out.ops.push_back(printrun::DrawLine{{margin, h - margin}, {w - margin, h - margin}, rgb(0, 0, 160), 1});
 
-    // Pattern-filled shapes: a checkered rectangle and a star filled both ways.
-    const EngPoint box = at(0.55, 0.36);
-    out.ops.push_back(printrun::FillRect{{box.x, box.y, box.x + w / 3, box.y + h / 8},
-                                         printrun::PatternBrush{checker_tile(std::max(2, w / 100), rgb(0, 120, 200),
-                                                                             rgb(250, 240, 200))}});
-    const EngPoint star_centre = at(0.75, 0.62);
+    // Double-byte text in simulated bold: the driver smears it at printer resolution
+    // (one pixel from about 380 pixels an em on).
+    const std::int32_t cjk_em = std::min(std::max<std::int32_t>(384, h / 5), w * 9 / 20);
+    const EngPoint cjk = at(0.52, 0.25);
+    out.ops.push_back(printrun::DrawText{"WenQuanYi Zen Hei Bold", cjk_em, rgb(0, 0, 0), {cjk.x, cjk.y + cjk_em * 7 / 8},
+                                         u"\u7C97"});
+
+    // Pattern-filled shapes: a checkered rectangle, one of a screen-sized 8 x 8 pattern
+    // that the driver enlarges to the printer's resolution, and a star filled both ways.
+    const EngPoint box = at(0.52, 0.49);
+    const EngRect pattern_box{box.x, box.y, box.x + w / 5, box.y + h / 16};
+    out.ops.push_back(printrun::FillRect{pattern_box, printrun::PatternBrush{checker_tile(std::max(2, w / 100),
+                                                                                          rgb(0, 120, 200),
+                                                                                          rgb(250, 240, 200))}});
+    out.ops.push_back(printrun::FillRect{{pattern_box.right, box.y, pattern_box.right + w / 5, pattern_box.bottom},
+                                         printrun::PatternBrush{checker_tile(4, rgb(160, 0, 160), rgb(255, 255, 255))}});
+    const EngPoint star_centre = at(0.75, 0.64);
     const double radius = std::min(w, h) * 0.12;
     std::vector<EngPoint> star;
     for (int i = 0; i < 5; ++i) {

@@ -203,6 +203,16 @@ bool deliver(pappl_job_t* job, pappl_device_t* device, const host::Result<std::v
     });
 }
 
+// The job's document file; a job whose document has gone (cancelled or purged while it
+// waited) has none, and fails with a message instead of reading a null name.
+const char* document_file(pappl_job_t* job) {
+    const char* file = papplJobGetFilename(job);
+    if (file == nullptr) {
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", "The job has no document file.");
+    }
+    return file;
+}
+
 // JPEG and PNG: the document file through m3print's photo path.
 bool picture_filter(pappl_job_t* job, pappl_device_t* device, void*) {
     JobGate gate(job, device);
@@ -210,9 +220,11 @@ bool picture_filter(pappl_job_t* job, pappl_device_t* device, void*) {
     Options options(papplJobCreatePrintOptions(job, 1, true));
     auto settings = settings_of(job, *options, false);
     if (!settings) return false;
+    const char* file = document_file(job);
+    if (file == nullptr) return false;
     papplJobSetImpressions(job, 1);
     const char* name = papplJobGetName(job);
-    auto stream = print_pictures(*settings, {fs::path(papplJobGetFilename(job))}, name != nullptr ? name : "");
+    auto stream = print_pictures(*settings, {fs::path(file)}, name != nullptr ? name : "");
     return deliver(job, device, stream, 1);
 }
 
@@ -231,7 +243,9 @@ bool print_stream_file(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* de
     JobGate gate(job, device);
     if (gate.duplicate()) return true;
     if (papplJobIsCanceled(job)) return true;
-    std::ifstream in(papplJobGetFilename(job), std::ios::binary);
+    const char* file = document_file(job);
+    if (file == nullptr) return false;
+    std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     // Copied through a small buffer: a client's stream may be of any size.
     return send_to_printer(job, device, 1, [&](pappl_device_t* target) -> std::optional<std::uintmax_t> {

@@ -1,9 +1,11 @@
 #pragma once
-// The drawing entries of the table. Each marks its surface as the one being served and
-// hands the call to the engine's own service unchanged.
+// The drawing entries of the table. Each checks its instance and job first (the
+// preamble), then draws through the engine's services with the driver's measures for
+// printer resolution: one file a measure beside this header.
 #include <cstdint>
 
 #include "engine/engine_types.h"
+#include "realized_brush.h"
 
 namespace m3::gdrv {
 
@@ -25,8 +27,6 @@ int line_to(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, std::int32_t, std::int32_t, std::int3
             std::uint32_t);
 int gradient_fill(SURFOBJ*, CLIPOBJ*, XLATEOBJ*, const EngVertex*, std::uint32_t, const void*, std::uint32_t,
                   const EngRect*, const EngPoint*, std::uint32_t);
-// The driver keeps no realized form of its own yet: the engine draws brushes itself.
-int realize_brush(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, std::uint32_t);
 std::uint32_t get_glyph_mode(void* instance, FONTOBJ* font);
 void destroy_font(FONTOBJ* font);
 

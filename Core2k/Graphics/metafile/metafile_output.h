@@ -1,7 +1,7 @@
 #pragma once
 // The metafile modes' sink. In those modes no printer data passes through the spooler
-// job: the pages are recorded or copied as metafiles and handed to the playback module
-// at the document's end. Until that is built this sink takes bytes and sends nothing.
+// job (no command library is bound): the pages are recorded or copied as metafiles and
+// handed to the playback module at the document's end, which prints them.
 #include <cstdint>
 #include <span>
 

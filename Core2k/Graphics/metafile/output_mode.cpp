@@ -22,6 +22,11 @@ OutputMode output_mode(const DeviceInstance& d) {
     return OutputMode::Raster;
 }
 
+bool records_pages(const DeviceInstance& d) {
+    const OutputMode mode = output_mode(d);
+    return mode == OutputMode::EmfRecord || (mode == OutputMode::EmfPassthrough && d.platform_version >= kNtVersion50);
+}
+
 std::uint32_t platform_version() {
     const host::VersionInfo v = host::version_info();
     return v.platform_id == host::kPlatformNt ? (v.major << 16) | v.minor : 0;

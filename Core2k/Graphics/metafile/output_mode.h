@@ -17,10 +17,10 @@ inline bool raster_mode(const DeviceInstance& d) { return output_mode(d) == Outp
 inline bool emf_record_mode(const DeviceInstance& d) { return output_mode(d) == OutputMode::EmfRecord; }
 inline bool emf_passthrough_mode(const DeviceInstance& d) { return output_mode(d) == OutputMode::EmfPassthrough; }
 
-// Neither metafile mode is built yet (page recording, the spool and shadow files and
-// the hand-off to the playback module): a document that selects one is refused at
-// its start with this error instead of being lost without a byte.
-inline constexpr std::uint32_t kErrorMetafileModeUnavailable = 50;  // the platform's "not supported"
+// Whether the driver records the pages as metafiles itself: always in the record mode,
+// and in the pass-through mode from platform 5.0 on, where this host's spooler keeps no
+// metafile of its own for the driver to take over.
+bool records_pages(const DeviceInstance& d);
 
 // The platform version as the job state keeps it: (major << 16) | minor on the NT
 // family, else 0.

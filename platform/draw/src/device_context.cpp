@@ -47,7 +47,7 @@ void DeviceContext::intersect_clip(const Rect& rect) {
     set_clip(std::move(clip), {ClipChange::Kind::Intersect, d, {}});
 }
 
-void DeviceContext::select_clip_path(std::span<const std::vector<Point>> polygons) {
+void DeviceContext::select_clip_path(std::span<const std::vector<Point>> polygons, bool intersect) {
     std::vector<std::vector<Point>> device;
     for (const auto& poly : polygons) {
         auto& out = device.emplace_back();
@@ -55,7 +55,8 @@ void DeviceContext::select_clip_path(std::span<const std::vector<Point>> polygon
     }
     const Size e = target_.extent();
     Region region = Region::from_polygons(device, {0, 0, e.width, e.height});
-    set_clip(std::move(region), {ClipChange::Kind::Path, {}, std::move(device)});
+    if (intersect && state_.clip) region = region.intersect(*state_.clip);
+    set_clip(std::move(region), {ClipChange::Kind::Path, {}, std::move(device), intersect});
 }
 
 void DeviceContext::reset_clip() { set_clip(std::nullopt, {ClipChange::Kind::Reset, {}, {}}); }
@@ -137,8 +138,9 @@ void DeviceContext::polygon(std::span<const Point> points) {
 
 void DeviceContext::ellipse(const Rect& rect) {
     if (rect.empty()) return;
-    const double cx = (rect.left + rect.right) / 2.0, cy = (rect.top + rect.bottom) / 2.0;
-    const double rx = rect.width() / 2.0, ry = rect.height() / 2.0;
+    // Through the centres of the border pixels, so that the outline stays inside.
+    const double rx = (rect.width() - 1) / 2.0, ry = (rect.height() - 1) / 2.0;
+    const double cx = rect.left + rx, cy = rect.top + ry;
     const int n = std::clamp(static_cast<int>((rx + ry) * 2), 8, 720);
     std::vector<Point> points;
     for (int i = 0; i < n; ++i) {

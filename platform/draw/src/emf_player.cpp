@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <variant>
@@ -225,7 +225,7 @@ private:
                 for (Point q : p) out.push_back(map(q));
             }
             ended_path_.clear();
-            if (r.u32(8) == emf::kRgnCopy || r.u32(8) == emf::kRgnAnd) dc_.select_clip_path(polys);
+            if (r.u32(8) == emf::kRgnCopy || r.u32(8) == emf::kRgnAnd) dc_.select_clip_path(polys, r.u32(8) == emf::kRgnAnd);
             return {};
         }
         case emf::IntersectClipRect:
@@ -413,11 +413,14 @@ private:
             const Rect q = map(r.rect(16 + 32 + i * 16));
             polys.push_back({{q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom}});
         }
-        if (mode == emf::kRgnCopy) {
-            if (count == 1) dc_.select_clip(polys.empty() ? Rect{} : Rect{polys[0][0].x, polys[0][0].y, polys[0][2].x, polys[0][2].y});
-            else dc_.select_clip_path(polys);
-        } else if (mode == emf::kRgnAnd && count == 1) {
-            dc_.intersect_clip({polys[0][0].x, polys[0][0].y, polys[0][2].x, polys[0][2].y});
+        const bool copy = mode == emf::kRgnCopy;
+        if (!copy && mode != emf::kRgnAnd) return {};  // other combinations are not honoured
+        if (count == 1) {
+            const Rect only{polys[0][0].x, polys[0][0].y, polys[0][2].x, polys[0][2].y};
+            if (copy) dc_.select_clip(only);
+            else dc_.intersect_clip(only);
+        } else {
+            dc_.select_clip_path(polys, !copy);
         }
         return {};
     }
@@ -597,8 +600,12 @@ Status play_emf(std::span<const std::uint8_t> bytes, DeviceContext& dc, const Re
     // Play only what the header counts: trailing bytes are not the metafile's.
     if (header->bytes < 88 || header->bytes > bytes.size())
         return Error{"metafile header says " + std::to_string(header->bytes) + " bytes, " + std::to_string(bytes.size()) + " given"};
-    Player player(bytes.first(header->bytes), dc, &dest);
-    return player.play(*header, &dest);
+    try {
+        Player player(bytes.first(header->bytes), dc, &dest);
+        return player.play(*header, &dest);
+    } catch (const std::bad_alloc&) {
+        return Error{"out of memory while playing a metafile"};
+    }
 }
 
 Status play_emf(std::span<const std::uint8_t> bytes, DeviceContext& dc) {
@@ -606,8 +613,12 @@ Status play_emf(std::span<const std::uint8_t> bytes, DeviceContext& dc) {
     if (!header) return Error{header.message()};
     if (header->bytes < 88 || header->bytes > bytes.size())
         return Error{"metafile header says " + std::to_string(header->bytes) + " bytes, " + std::to_string(bytes.size()) + " given"};
-    Player player(bytes.first(header->bytes), dc, nullptr);
-    return player.play(*header, nullptr);
+    try {
+        Player player(bytes.first(header->bytes), dc, nullptr);
+        return player.play(*header, nullptr);
+    } catch (const std::bad_alloc&) {
+        return Error{"out of memory while playing a metafile"};
+    }
 }
 
 }  // namespace host::draw

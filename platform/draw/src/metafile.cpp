@@ -440,7 +440,7 @@ void MetafileRecorder::clip_changed(const DcState&, const ClipChange& change) {
         }
         record(emf::EndPath, {});
         emf::Writer w;
-        w.u32(emf::kRgnCopy);
+        w.u32(change.intersect ? emf::kRgnAnd : emf::kRgnCopy);
         record(emf::SelectClipPath, w.data());
         break;
     }

@@ -52,7 +52,7 @@ Target::~Target() = default;
 void Target::clip_changed(const DcState&, const ClipChange&) {}
 
 void PixelTarget::fill_rect(const DcState& state, const Rect& rect, Rgb color) {
-    const std::uint32_t c = pack(color);
+    const std::uint32_t c = bitmap_.stored(pack(color));
     for (const Rect& r : visible(bitmap_, state, rect))
         for (int y = r.top; y < r.bottom; ++y) std::fill(bitmap_.row(y) + r.left, bitmap_.row(y) + r.right, c);
 }
@@ -61,7 +61,7 @@ void PixelTarget::line(const DcState& state, Point from, Point to) {
     const Pen& pen = state.pen;
     if (pen.style == PenStyle::Null) return;
     const PixelClip inside(bitmap_, state);
-    const std::uint32_t c = pack(pen.color);
+    const std::uint32_t c = bitmap_.stored(pack(pen.color));
     const int width = std::max(pen.width, 1);
     const int lo = -(width - 1) / 2, hi = width / 2;
     auto plot = [&](int x, int y) {
@@ -118,7 +118,7 @@ void PixelTarget::text(const DcState& state, Point origin, std::u32string_view t
     const PixelClip inside(bitmap_, state);
     const Rgb color = state.text_color;
     detail::render_text(state.font, text, origin, inside.bounds(), [&](int x, int y, std::uint8_t coverage) {
-        if (inside(x, y)) bitmap_.set_pixel(x, y, blend(bitmap_.pixel(x, y), color, coverage));
+        if (inside(x, y)) bitmap_.set_pixel(x, y, bitmap_.stored(blend(bitmap_.pixel(x, y), color, coverage)));
     });
 }
 
@@ -146,7 +146,7 @@ void PixelTarget::stretch_dib(const DcState& state, const Rect& dest, const Rect
             for (int x = r.left; x < r.right; ++x) {
                 const std::int64_t sx = source_of(x, dest.left, dw, src.left, sw);
                 if (sx < 0 || sx >= dib.width) continue;
-                row[x] = dib.pixel(static_cast<int>(sx), static_cast<int>(sy)) | 0xFF000000u;
+                row[x] = bitmap_.stored(dib.pixel(static_cast<int>(sx), static_cast<int>(sy)));
             }
         }
     }
@@ -159,8 +159,8 @@ void PixelTarget::icon(const DcState& state, Point at, const Icon& icon) {
             for (int x = r.left; x < r.right; ++x) {
                 const std::uint32_t p = px.pixel(x - at.x, y - at.y);
                 const unsigned a = p >> 24;
-                if (a == 255) bitmap_.set_pixel(x, y, p);
-                else if (a) bitmap_.set_pixel(x, y, blend(bitmap_.pixel(x, y), unpack(p), a));
+                if (a == 255) bitmap_.set_pixel(x, y, bitmap_.stored(p));
+                else if (a) bitmap_.set_pixel(x, y, bitmap_.stored(blend(bitmap_.pixel(x, y), unpack(p), a)));
             }
 }
 
@@ -186,8 +186,8 @@ void PixelTarget::gradient(const DcState& state, std::span<const GradientVertex>
                     auto ch = [&](std::uint16_t ca, std::uint16_t cb, std::uint16_t cc) {
                         return static_cast<std::uint8_t>(std::clamp((wa * ca + wb * cb + wc * cc) / 256.0, 0.0, 255.0));
                     };
-                    bitmap_.set_pixel(x, y, pack({ch(a.red, b.red, c.red), ch(a.green, b.green, c.green),
-                                                  ch(a.blue, b.blue, c.blue)}));
+                    bitmap_.set_pixel(x, y, bitmap_.stored(pack({ch(a.red, b.red, c.red), ch(a.green, b.green, c.green),
+                                                                 ch(a.blue, b.blue, c.blue)})));
                 }
         }
         return;
@@ -207,7 +207,7 @@ void PixelTarget::gradient(const DcState& state, std::span<const GradientVertex>
                     auto ch = [&](std::uint16_t a, std::uint16_t b) {
                         return static_cast<std::uint8_t>(std::clamp((a + (double(b) - a) * t) / 256.0, 0.0, 255.0));
                     };
-                    bitmap_.set_pixel(x, y, pack({ch(s.red, e.red), ch(s.green, e.green), ch(s.blue, e.blue)}));
+                    bitmap_.set_pixel(x, y, bitmap_.stored(pack({ch(s.red, e.red), ch(s.green, e.green), ch(s.blue, e.blue)})));
                 }
     }
 }

@@ -14,6 +14,51 @@ EngRect normalised(const EngRect& r) {
 
 bool same_storage(const SURFOBJ& a, const SURFOBJ& b) { return a.bits == b.bits; }
 
+// Eight source bits from bit `x` on, first bit highest.
+std::uint8_t bits_at(const SURFOBJ& s, const std::uint8_t* row, int x) {
+    const int byte = x >> 3;
+    const int next = byte + 1 < (s.size.cx + 7) / 8 ? row[byte + 1] : 0;
+    const unsigned window = (static_cast<unsigned>(row[byte]) << 8) | static_cast<unsigned>(next);
+    return static_cast<std::uint8_t>((window << (x & 7)) >> 8);
+}
+
+// A 1-bit source combined into a 1-bit target a byte at a time (no pattern, no mask).
+void one_bit_rows(const SURFOBJ& target, const SURFOBJ& source, const EngRect& r, EngPoint source_at,
+                  std::uint8_t rop) {
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint8_t* drow = eng::row_of(target, y);
+        const std::uint8_t* srow = eng::row_of(source, y - r.top + source_at.y);
+        for (int x = r.left; x < r.right;) {
+            const int first = x & 7;
+            const int count = std::min(8 - first, r.right - x);
+            const std::uint8_t s = static_cast<std::uint8_t>(bits_at(source, srow, source_at.x + (x - r.left)) >> first);
+            const auto keep = static_cast<std::uint8_t>((0xFFu >> first) & (0xFFu << (8 - first - count)));
+            std::uint8_t& d = drow[x >> 3];
+            const auto result = static_cast<std::uint8_t>(eng::apply_rop3(rop, 0, s, d));
+            d = static_cast<std::uint8_t>((d & ~keep) | (result & keep));
+            x += count;
+        }
+    }
+}
+
+// A colour painted, or a same-format 24-bit source copied, where a 1-bit mask is set.
+void transparent_rows(const SURFOBJ& target, const SURFOBJ* source, const SURFOBJ& mask, const EngRect& r,
+                      EngPoint source_at, EngPoint mask_at, std::uint32_t colour) {
+    const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                                 static_cast<std::uint8_t>(colour >> 16)};
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint8_t* drow = eng::row_of(target, y);
+        const std::uint8_t* mrow = eng::row_of(mask, y - r.top + mask_at.y);
+        const std::uint8_t* srow = source ? eng::row_of(*source, y - r.top + source_at.y) : nullptr;
+        for (int x = r.left; x < r.right; ++x) {
+            const int mx = mask_at.x + (x - r.left);
+            if (((mrow[mx >> 3] >> (7 - (mx & 7))) & 1) == 0) continue;
+            const std::uint8_t* from = srow ? srow + 3 * (source_at.x + (x - r.left)) : rgb;
+            std::memcpy(drow + 3 * x, from, 3);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -73,6 +118,30 @@ ENG_API int EngBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* 
             return 1;
         }
 
+        // 1-bit masks combined with each other, and a colour or a picture put through a
+        // mask (the transparent operations a driver's measures use), go whole bytes at a time.
+        constexpr std::uint8_t kPatternCopy = 0xF0;
+        constexpr std::uint8_t kLeave = 0xAA;
+        if (!masked && !needs_pattern && needs_source && untranslated && source->format == ENG_FORMAT_1BPP &&
+            target->format == ENG_FORMAT_1BPP && !same_storage(*source, *target)) {
+            for (const EngRect& r : rects) {
+                one_bit_rows(*target, *source, r, EngPoint{r.left - rect.left + src0.x, r.top - rect.top + src0.y}, fore);
+            }
+            return 1;
+        }
+        const bool paints_colour = fore == kPatternCopy && pattern.solid && !needs_source;
+        const bool copies_picture = fore == kSourceCopy && needs_source && untranslated &&
+                                    source->format == ENG_FORMAT_24BPP && !same_storage(*source, *target);
+        if (masked && back == kLeave && target->format == ENG_FORMAT_24BPP && (paints_colour || copies_picture)) {
+            for (const EngRect& r : rects) {
+                const EngPoint at_source{r.left - rect.left + src0.x, r.top - rect.top + src0.y};
+                const EngPoint at_mask{r.left - rect.left + mask0.x, r.top - rect.top + mask0.y};
+                transparent_rows(*target, copies_picture ? source : nullptr, *mask, r, at_source, at_mask,
+                                 pattern.color);
+            }
+            return 1;
+        }
+
         // A source that shares the target's pixels is read before anything is written.
         std::vector<std::uint32_t> saved;
         EngRect saved_area{0, 0, 0, 0};
@@ -101,6 +170,8 @@ ENG_API int EngBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* 
                                     : eng::get_pixel(*source, x - rect.left + src0.x, y - rect.top + src0.y);
                         s = eng::translate(xlate, source_format, target->format, raw);
                     }
+                    // A masked brush leaves the destination where its mask is 0.
+                    if (needs_pattern && !pattern.drawn(x, y)) continue;
                     const std::uint32_t p = needs_pattern ? pattern.at(x, y) : 0;
                     const std::uint32_t d = eng::get_pixel(*target, x, y);
                     std::uint8_t rop = fore;

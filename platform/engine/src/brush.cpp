@@ -102,6 +102,19 @@ bool resolve_brush(const BRUSHOBJ* brush, const SURFOBJ& target, const EngPoint*
         }
     }
     EngUnlockSurface(p);
+    if (b->mask) {
+        // The mask repeats with its own size over the pattern's tile.
+        SURFOBJ* m = EngLockSurface(b->mask);
+        if (!m) return false;
+        out.mask.resize(out.tile.size());
+        for (int y = 0; y < out.height; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                out.mask[static_cast<std::size_t>(y) * out.width + x] =
+                    static_cast<std::uint8_t>(get_pixel(*m, x % m->size.cx, y % m->size.cy));
+            }
+        }
+        EngUnlockSurface(m);
+    }
     return true;
 }
 

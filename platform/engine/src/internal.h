@@ -118,16 +118,24 @@ struct ResolvedBrush {
     std::uint32_t color = 0;
     int width = 0, height = 0;
     std::vector<std::uint32_t> tile;  // target-format values, row by row
+    std::vector<std::uint8_t> mask;   // the brush's mask over the tile (1 = drawn), empty when it has none
     EngPoint origin{0, 0};
 
-    std::uint32_t at(int x, int y) const {
-        if (solid) return color;
+    // Tile cell of a target pixel.
+    std::size_t cell(int x, int y) const {
         int tx = (x - origin.x) % width;
         int ty = (y - origin.y) % height;
         if (tx < 0) tx += width;
         if (ty < 0) ty += height;
-        return tile[static_cast<std::size_t>(ty) * width + tx];
+        return static_cast<std::size_t>(ty) * width + tx;
     }
+
+    std::uint32_t at(int x, int y) const {
+        if (solid) return color;
+        return tile[cell(x, y)];
+    }
+    // False where the brush's mask leaves the destination as it is.
+    bool drawn(int x, int y) const { return mask.empty() || mask[cell(x, y)] != 0; }
 };
 // False when a pattern brush cannot be read.
 bool resolve_brush(const BRUSHOBJ* brush, const SURFOBJ& target, const EngPoint* origin, ResolvedBrush& out);

@@ -27,7 +27,7 @@ void paint_coverage(const SURFOBJ& target, const CLIPOBJ* clip, const Coverage& 
     for (const EngRect& r : visible_rects(target, clip, coverage.bounds)) {
         for (int y = r.top; y < r.bottom; ++y) {
             for (int x = r.left; x < r.right; ++x) {
-                if (!coverage.covered(x, y)) continue;
+                if (!coverage.covered(x, y) || !brush.drawn(x, y)) continue;
                 const std::uint32_t d = get_pixel(target, x, y);
                 put_pixel(target, x, y, apply_rop3(rop, brush.at(x, y), 0, d) & value_mask);
             }

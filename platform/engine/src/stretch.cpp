@@ -1,8 +1,9 @@
 // Stretching: a source rectangle scaled onto a target rectangle, mirrored when the
 // target is given right-to-left or bottom-to-top. The halftone mode averages the
-// area of source pixels behind each target pixel when shrinking; the other modes
-// sample (and, for black-on-white and white-on-black, keep the dark or light pixels
-// that shrinking would drop).
+// area of source pixels behind each target pixel when shrinking and interpolates
+// linearly between the two nearest source pixels when enlarging, axis by axis, so an
+// enlarged picture shows no blocks; the other modes sample (and, for black-on-white
+// and white-on-black, keep the dark or light pixels that shrinking would drop).
 #include <algorithm>
 #include <cstdlib>
 
@@ -28,6 +29,20 @@ std::vector<Tap> area_taps(int target_index, int target_len, int source_len) {
         if (b > a) taps.push_back(Tap{static_cast<int>(i), b - a});
     }
     return taps;
+}
+
+// The two source pixels either side of a target pixel's centre, weighted by nearness
+// (in units of 1 / (2 x target length)); an equal length gives the one pixel itself.
+std::vector<Tap> linear_taps(int target_index, int target_len, int source_len) {
+    const std::int64_t denom = 2 * std::int64_t{target_len};
+    const std::int64_t num = (2 * std::int64_t{target_index} + 1) * source_len - target_len;
+    std::int64_t i0 = num >= 0 ? num / denom : -((-num + denom - 1) / denom);
+    const std::int64_t frac = num - i0 * denom;
+    const auto clamp = [source_len](std::int64_t i) {
+        return static_cast<int>(std::clamp<std::int64_t>(i, 0, source_len - 1));
+    };
+    if (frac == 0) return {Tap{clamp(i0), 1}};
+    return {Tap{clamp(i0), denom - frac}, Tap{clamp(i0 + 1), frac}};
 }
 
 int nearest_index(int target_index, int target_len, int source_len) {
@@ -67,13 +82,21 @@ class Sampler {
 public:
     Sampler(const SURFOBJ& source, const XLATEOBJ* xlate, std::uint32_t target_format, const Geometry& g,
             std::uint32_t mode)
-        : src_(source), xlate_(xlate), format_(target_format), g_(g), mode_(mode) {}
+        : src_(source), xlate_(xlate), format_(target_format), g_(g), mode_(mode) {
+        if (mode_ == HALFTONE) {
+            // Taps depend on one axis each: worked out once per column and per row.
+            x_taps_.reserve(static_cast<std::size_t>(g_.tw()));
+            for (int t = 0; t < g_.tw(); ++t) x_taps_.push_back(taps(t, g_.tw(), g_.sw(), g_.sw() > g_.tw()));
+            y_taps_.reserve(static_cast<std::size_t>(g_.th()));
+            for (int t = 0; t < g_.th(); ++t) y_taps_.push_back(taps(t, g_.th(), g_.sh(), g_.sh() > g_.th()));
+        }
+    }
 
     std::uint32_t value(int x, int y) const {
         const int tx = g_.mirror_x ? g_.tw() - 1 - x : x;
         const int ty = g_.mirror_y ? g_.th() - 1 - y : y;
         const bool shrink_x = g_.sw() > g_.tw(), shrink_y = g_.sh() > g_.th();
-        if (mode_ == HALFTONE && (shrink_x || shrink_y)) return averaged(tx, ty, shrink_x, shrink_y);
+        if (mode_ == HALFTONE) return averaged(tx, ty);
         if ((mode_ == BLACKONWHITE || mode_ == WHITEONBLACK) && (shrink_x || shrink_y)) return combined(tx, ty);
         const int sx = g_.source.left + nearest_index(tx, g_.tw(), g_.sw());
         const int sy = g_.source.top + nearest_index(ty, g_.th(), g_.sh());
@@ -87,14 +110,18 @@ private:
         return eng::get_pixel(src_, sx, sy);
     }
 
-    std::vector<Tap> taps(int t, int tlen, int slen, bool shrink) const {
+    static std::vector<Tap> taps(int t, int tlen, int slen, bool shrink) {
         if (shrink) return area_taps(t, tlen, slen);
-        return {Tap{nearest_index(t, tlen, slen), 1}};
+        return linear_taps(t, tlen, slen);
     }
 
-    std::uint32_t averaged(int tx, int ty, bool shrink_x, bool shrink_y) const {
-        const auto xs = taps(tx, g_.tw(), g_.sw(), shrink_x);
-        const auto ys = taps(ty, g_.th(), g_.sh(), shrink_y);
+    std::uint32_t averaged(int tx, int ty) const {
+        const auto& xs = x_taps_[static_cast<std::size_t>(tx)];
+        const auto& ys = y_taps_[static_cast<std::size_t>(ty)];
+        if (xs.size() == 1 && ys.size() == 1) {
+            return eng::translate(xlate_, src_.format, format_,
+                                  read(g_.source.left + xs[0].index, g_.source.top + ys[0].index));
+        }
         std::int64_t r = 0, gr = 0, b = 0, total = 0;
         for (const Tap& ty_tap : ys) {
             for (const Tap& tx_tap : xs) {
@@ -131,6 +158,7 @@ private:
     std::uint32_t format_;
     Geometry g_;
     std::uint32_t mode_;
+    std::vector<std::vector<Tap>> x_taps_, y_taps_;
 };
 
 bool valid_mode(std::uint32_t mode) { return mode >= BLACKONWHITE && mode <= HALFTONE; }

@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "internal.h"
 
@@ -63,22 +67,73 @@ std::string normalised_name(std::string s) {
     return out;
 }
 
-// A file of the font directory: the name itself, or the file whose stem matches the
-// face name without spaces, dashes and case.
+std::vector<std::string> font_directories() {
+    std::vector<std::string> dirs;
+    std::size_t start = 0;
+    while (start <= g_font_dir.size()) {
+        const std::size_t end = std::min(g_font_dir.find(':', start), g_font_dir.size());
+        if (end > start) dirs.push_back(g_font_dir.substr(start, end - start));
+        start = end + 1;
+    }
+    return dirs;
+}
+
+bool font_file_extension(const std::filesystem::path& p) { return p.extension() == ".ttf" || p.extension() == ".ttc"; }
+
+// A face's family and style as one normalised name ("wenquanyizenhei", "dejavusansbold").
+std::string face_name_of(const std::string& file) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(g_ft, file.c_str(), 0, &face)) return {};
+    std::string name = face->family_name ? face->family_name : "";
+    const std::string style = face->style_name ? face->style_name : "";
+    if (style != "Regular" && style != "Book" && style != "Medium") name += style;
+    FT_Done_Face(face);
+    return normalised_name(name);
+}
+
+// A file of the font directories (a colon-separated list): the name itself, or the
+// file whose stem or whose face (family and style) matches the name without spaces,
+// dashes and case. Called with the FreeType lock held.
 std::string find_font_file(const std::string& face) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path dir(g_font_dir);
     if (face.find('/') != std::string::npos || face.find("..") != std::string::npos) return {};
-    if (fs::is_regular_file(dir / face, ec)) return (dir / face).string();
     const std::string want = normalised_name(face);
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        const fs::path& p = entry.path();
-        if (p.extension() != ".ttf") continue;
-        if (normalised_name(p.stem().string()) == want) return p.string();
+    for (const std::string& d : font_directories()) {
+        const fs::path dir(d);
+        if (fs::is_regular_file(dir / face, ec)) return (dir / face).string();
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (!entry.is_regular_file(ec) || !font_file_extension(entry.path())) continue;
+            if (normalised_name(entry.path().stem().string()) == want) return entry.path().string();
+        }
+    }
+    for (const std::string& d : font_directories()) {
+        for (const auto& entry : fs::directory_iterator(fs::path(d), ec)) {
+            if (!entry.is_regular_file(ec) || !font_file_extension(entry.path())) continue;
+            if (face_name_of(entry.path().string()) == want) return entry.path().string();
+        }
     }
     return {};
+}
+
+// A face asked for as "<face> Bold" that has no bold file of its own is the plain face
+// emboldened by the engine (simulated bold), the way applications expect a bold style
+// of every face. Returns the file and whether the bold is simulated.
+std::pair<std::string, bool> find_font(const std::string& face) {
+    std::string file = find_font_file(face);
+    if (!file.empty()) return {file, false};
+    constexpr std::string_view kBold = " Bold";
+    if (face.size() > kBold.size() && face.compare(face.size() - kBold.size(), kBold.size(), kBold) == 0) {
+        file = find_font_file(face.substr(0, face.size() - kBold.size()));
+        if (!file.empty()) return {file, true};
+    }
+    return {{}, false};
+}
+
+// Faces that hold the unified ideographs are of the double-byte class.
+bool double_byte_face(FT_Face face) {
+    constexpr FT_ULong kFirstIdeograph = 0x4E00;
+    return FT_Get_Char_Index(face, kFirstIdeograph) != 0;
 }
 
 FT_Matrix to_ft_matrix(const EngXform& m) {
@@ -164,11 +219,12 @@ ENG_API FONTOBJ* EngCreateFont(const char* face, int32_t em_height, uint32_t fla
         const bool vertical = face[0] == '@';
         const std::string name = vertical ? face + 1 : face;
         std::string file;
+        bool simulated_bold = false;
         {
             std::lock_guard lock(g_ft_mutex);
-            file = find_font_file(name);
-            if (file.empty()) return nullptr;
             if (!g_ft && FT_Init_FreeType(&g_ft)) return nullptr;
+            std::tie(file, simulated_bold) = find_font(name);
+            if (file.empty()) return nullptr;
         }
         auto font = std::make_unique<FontImpl>();
         {
@@ -178,7 +234,9 @@ ENG_API FONTOBJ* EngCreateFont(const char* face, int32_t em_height, uint32_t fla
                 return nullptr;
             }
             if (FT_Set_Pixel_Sizes(font->face, 0, static_cast<FT_UInt>(em_height))) return nullptr;
+            if (double_byte_face(font->face)) flags |= FO_DBCS_FONT;
         }
+        if (simulated_bold) flags |= FO_SIM_BOLD;
         font->flags = flags | FO_TYPE_TRUETYPE;
         font->em_height = em_height;
         if (transform) font->transform = EngXform{transform->m11, transform->m12, transform->m21, transform->m22, 0, 0};

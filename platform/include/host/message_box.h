@@ -18,6 +18,7 @@ enum : std::uint32_t {
     kMbIconError = 0x10,
     kMbIconWarning = 0x30,
     kMbIconInformation = 0x40,
+    kMbServiceNotification = 0x00200000,  // shown even from a service without a desktop
 };
 enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 

@@ -1,5 +1,7 @@
 #include "printrun/print_session.h"
 
+#include <atomic>
+#include <cstdio>
 #include <map>
 
 #include "engine/ddi.h"
@@ -21,6 +23,21 @@ constexpr std::uint32_t kStandardPatterns = 6;
 constexpr int kMaxBandsPerPage = 1 << 16;
 
 std::string utf8(std::u16string_view text) { return host::utf16_to_utf8(text); }
+
+// Documents this process delivered to a port; a document printed from inside another's
+// end (a metafile playback) shows as a change during that end.
+std::atomic<std::uint64_t> g_delivered_documents{0};
+
+// Where a driver in a metafile mode left a job it could not hand on, for the message.
+std::string recorded_metafiles_note(std::uint32_t job_id) {
+    char name[64];
+    std::snprintf(name, sizeof name, "c:\\windows\\spool\\VQE%05u.SPL", static_cast<unsigned>(job_id));
+    const std::u16string recorded = host::ansi_to_utf16(name);
+    if (!host::file_exists(recorded)) {
+        return {};
+    }
+    return " (its pages were recorded as metafiles in " + utf8(recorded) + ", which no playback module printed)";
+}
 
 // The last error in words, the number kept for reports.
 std::string error_code_text() {
@@ -97,6 +114,7 @@ public:
     // Ends the document as abandoned after `what` failed, and says why.
     host::Error fail_document(const std::string& what);
     bool cancelled() const { return spooler::job_aborted(printer_); }
+
 
     std::u16string printer_name_;
     SessionOptions options_;
@@ -407,9 +425,14 @@ host::Status PrintSession::Impl::end_doc() {
     if (!in_doc_) {
         return host::Error{"no document is open on \"" + utf8(printer_name_) + "\""};
     }
+    const std::uint64_t delivered_before = g_delivered_documents.load();
     if (entry<DrvEndDocFn>(ddi::kIndexEndDoc)(surface_, 0) == 0) {
         return fail_document("DrvEndDoc");
     }
+    // A driver in a metafile mode hands the recorded pages to a playback module at its
+    // document's end, which prints them as a document of its own: the job here then
+    // holds nothing, by design, and goes.
+    const bool played_elsewhere = g_delivered_documents.load() != delivered_before;
     if (cancelled()) {
         return fail_document("the document's end");
     }
@@ -418,10 +441,17 @@ host::Status PrintSession::Impl::end_doc() {
     if (page_index_ > 0) {
         const auto job = spooler::get_job(printer_, job_id_);
         if (job && job->size == 0 && (job->status & spooler::kJobStatusError) == 0) {
+            if (played_elsewhere) {
+                in_doc_ = false;
+                job_id_ = 0;
+                spooler::abort_printer(printer_);
+                return {};
+            }
+            const std::string recorded = recorded_metafiles_note(job_id_);
             abort_doc();
             return host::Error{"the graphics driver wrote no printer data for the document's " +
                          std::to_string(page_index_) + (page_index_ == 1 ? " page" : " pages") +
-                         "; nothing was printed"};
+                         "; nothing was printed" + recorded};
         }
     }
     in_doc_ = false;
@@ -435,6 +465,7 @@ host::Status PrintSession::Impl::end_doc() {
         return host::Error{"the job was not delivered to the port of \"" + utf8(printer_name_) + "\" (" + port_text() +
                      "): " + error_code_text()};
     }
+    ++g_delivered_documents;
     return {};
 }
 

@@ -602,12 +602,12 @@ TEST(JobTest, PreviewThatCannotBeShownStillPrintsEveryPage) {
 
 // The metafile modes are not built: a document that selects one fails at its start, and
 // nothing of it reaches the command library or the port.
-TEST(JobTest, MetafileModesAreRefusedAtTheDocumentStart) {
+TEST(JobTest, MetafileModesSendNothingThroughTheCommandLibrary) {
     struct Case {
         const char* name;
         const char16_t* datatype;
         std::uint32_t major;
-        bool refused;
+        bool metafile;  // recorded (or copied) as metafiles, not sent to the port
     };
     const std::vector<Case> cases = {
         {"RecordMode", u"RAW", 5, true},
@@ -628,17 +628,13 @@ TEST(JobTest, MetafileModesAreRefusedAtTheDocumentStart) {
             ASSERT_TRUE(engine.enable_pdev(dm, root.printer())) << c.name;
             ASSERT_TRUE(engine.enable_surface()) << c.name;
             const std::uint32_t job = root.start_job(u"photo", c.datatype);
-            host::set_last_error(0);
-            EXPECT_EQ(engine.start_doc(u"photo", job), c.refused ? 0 : 1) << c.name;
-            if (c.refused) {
-                EXPECT_EQ(host::last_error(), m3::gdrv::kErrorMetafileModeUnavailable) << c.name;
-            }
-            EXPECT_EQ(engine.print_page(), !c.refused) << c.name;
-            engine.end_doc();
+            EXPECT_EQ(engine.start_doc(u"photo", job), 1) << c.name;
+            EXPECT_TRUE(engine.print_page()) << c.name;
+            EXPECT_EQ(engine.end_doc(), 1) << c.name;
         }
         const std::string port = root.finish_job();
-        EXPECT_EQ(port, c.refused ? "" : "JHPH1ID1:PE1JE") << c.name;
-        if (c.refused) {
+        EXPECT_EQ(port, c.metafile ? "" : "JHPH1ID1:PE1JE") << c.name;
+        if (c.metafile) {
             EXPECT_EQ(root.fake_log(), "") << c.name;
         }
     }

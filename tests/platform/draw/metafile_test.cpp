@@ -121,6 +121,10 @@ void scene(DeviceContext& dc) {
     dc.save();
     dc.intersect_clip({20, 0, 40, 90});
     dc.gradient_fill(v, g, false);
+    // A diamond combined with the strip: only their common part is drawn.
+    const std::vector<std::vector<Point>> diamond{{{30, 55}, {45, 70}, {30, 85}, {15, 70}}};
+    dc.select_clip_path(diamond, true);
+    dc.fill_rect({0, 0, 120, 90}, {90, 0, 90});
     dc.restore();
     dc.set_brush(Rgb{0, 200, 0});
     const std::vector<Point> tri{{80, 60}, {110, 60}, {95, 80}};

@@ -66,6 +66,19 @@ TEST(PixelDraw, BorrowedPixelsKeepTheirStride) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 16; ++x)
             EXPECT_EQ(buffer[y * 16 + x], x < 10 ? pack(kRed) : 0x00123456u) << x << "," << y;
+    // A buffer kept as 0x00RRGGBB gets its colours in that form, from every kind of call.
+    std::vector<std::uint32_t> xrgb(8 * 8, 0);
+    PixelTarget xt(PixelView(xrgb.data(), 8, 8, 8, 0));
+    DeviceContext xdc(xt);
+    xdc.fill_rect({0, 0, 8, 2}, kRed);
+    xdc.set_pen({PenStyle::Solid, kBlue, 1});
+    xdc.move_to({0, 3});
+    xdc.line_to({8, 3});
+    const auto dib = Dib::from_bitmap(Bitmap(2, 2, pack(kRed)), {0, 0, 2, 2});
+    xdc.stretch_dib({0, 5, 8, 8}, dib.view());
+    EXPECT_EQ(xrgb[0], 0x00FF0000u);
+    EXPECT_EQ(xrgb[3 * 8 + 2], 0x000000FFu);
+    EXPECT_EQ(xrgb[6 * 8 + 4], 0x00FF0000u);
     // A view that cannot be right draws nothing.
     PixelTarget bad(PixelView(buffer.data(), 20, 4, 16));
     EXPECT_EQ(bad.extent(), (Size{0, 0}));
@@ -87,6 +100,16 @@ TEST(PixelDraw, ClipRectanglesAndPathsLimitDrawing) {
     EXPECT_EQ(p.bitmap.rgb(1, 1), kRed);
     EXPECT_EQ(p.bitmap.rgb(15, 15), (Rgb{255, 255, 255})) << "below the hypotenuse";
     EXPECT_EQ(p.bitmap.rgb(25, 2), (Rgb{255, 255, 255}));
+
+    // The same triangle combined with a clip rectangle keeps only their common part.
+    Canvas q;
+    DeviceContext qdc(q.target);
+    qdc.select_clip({0, 0, 10, 30});
+    qdc.select_clip_path(triangle, true);
+    qdc.fill_rect(q.bitmap.bounds(), kRed);
+    EXPECT_EQ(q.bitmap.rgb(1, 1), kRed);
+    EXPECT_EQ(q.bitmap.rgb(15, 2), (Rgb{255, 255, 255})) << "in the triangle, outside the rectangle";
+    EXPECT_EQ(q.bitmap.rgb(5, 18), (Rgb{255, 255, 255})) << "in the rectangle, outside the triangle";
 
     // Save and restore bring the earlier clip back.
     Canvas s;
@@ -199,6 +222,22 @@ TEST(PixelDraw, PolygonFillsWithTheBrushAndOutlinesWithThePen) {
     EXPECT_EQ(c.bitmap.rgb(5, 5), kRed);
     EXPECT_EQ(c.bitmap.rgb(15, 10), kRed);
     EXPECT_EQ(c.bitmap.rgb(20, 20), (Rgb{255, 255, 255}));
+}
+
+TEST(PixelDraw, EllipseStaysInsideItsRectangle) {
+    Canvas c;
+    DeviceContext dc(c.target);
+    dc.set_brush(kBlue);
+    dc.set_pen({PenStyle::Solid, kRed, 1});
+    dc.ellipse({4, 4, 36, 26});
+    const Rect ink = ink_box(c.bitmap);
+    EXPECT_GE(ink.left, 4);
+    EXPECT_GE(ink.top, 4);
+    EXPECT_LE(ink.right, 36);
+    EXPECT_LE(ink.bottom, 26);
+    EXPECT_EQ(c.bitmap.rgb(20, 15), kBlue) << "the middle is filled";
+    EXPECT_EQ(c.bitmap.pixel(5, 5), kWhite) << "the corners are not";
+    EXPECT_EQ(c.bitmap.pixel(35, 25), kWhite);
 }
 
 TEST(PixelDraw, HorizontalGradientRunsFromFirstToSecondColour) {

@@ -53,7 +53,8 @@ TEST(Stretch, EnlargingReplicatesAndMirroredTargetsFlip) {
     src.set(1, 0, engtest::kBlue);
     const EngRect from{0, 0, 2, 1};
     const EngRect to{0, 0, 4, 2};
-    ASSERT_TRUE(EngStretchBlt(dst.so(), src.so(), nullptr, nullptr, nullptr, nullptr, &to, &from, nullptr, HALFTONE));
+    ASSERT_TRUE(
+        EngStretchBlt(dst.so(), src.so(), nullptr, nullptr, nullptr, nullptr, &to, &from, nullptr, COLORONCOLOR));
     const uint32_t plain[] = {engtest::kRed, engtest::kRed, engtest::kBlue, engtest::kBlue};
     for (int x = 0; x < 4; ++x) {
         EXPECT_EQ(dst.get(x, 0), plain[x]);
@@ -63,6 +64,26 @@ TEST(Stretch, EnlargingReplicatesAndMirroredTargetsFlip) {
     ASSERT_TRUE(EngStretchBlt(dst.so(), src.so(), nullptr, nullptr, nullptr, nullptr, &mirrored, &from, nullptr,
                               COLORONCOLOR));
     for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.get(x, 0), plain[3 - x]);
+}
+
+// Halftone enlarging interpolates between the two nearest source pixels (no blocks),
+// keeps the end pixels' own colours and leaves a 1:1 copy unchanged.
+TEST(Stretch, HalftoneEnlargingInterpolatesLinearly) {
+    Bitmap src(2, 1, ENG_FORMAT_24BPP), dst(4, 2, ENG_FORMAT_24BPP);
+    src.set(0, 0, engtest::kRed);
+    src.set(1, 0, engtest::kBlue);
+    const EngRect from{0, 0, 2, 1};
+    const EngRect to{0, 0, 4, 2};
+    ASSERT_TRUE(EngStretchBlt(dst.so(), src.so(), nullptr, nullptr, nullptr, nullptr, &to, &from, nullptr, HALFTONE));
+    const uint32_t blended[] = {engtest::kRed, 0x4000BF, 0xBF0040, engtest::kBlue};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(dst.get(x, 0), blended[x]) << x;
+        EXPECT_EQ(dst.get(x, 1), blended[x]) << x;
+    }
+    Bitmap same(2, 1, ENG_FORMAT_24BPP);
+    ASSERT_TRUE(EngStretchBlt(same.so(), src.so(), nullptr, nullptr, nullptr, nullptr, &from, &from, nullptr, HALFTONE));
+    EXPECT_EQ(same.get(0, 0), engtest::kRed);
+    EXPECT_EQ(same.get(1, 0), engtest::kBlue);
 }
 
 TEST(Stretch, ClipLimitsTheTarget) {

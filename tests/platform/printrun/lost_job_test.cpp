@@ -71,9 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The preview cannot be shown here: the page still prints.
         LostJobCase{"PreviewFirstPage", true, 1, 0, 0, 2, true, 2, ""},
         LostJobCase{"PreviewEveryPage", true, 1, 1, 0, 2, true, 2, ""},
-        // A metafile mode is refused at the document's start.
-        LostJobCase{"MetafileMode", true, 0, 0, 1, 2, false, 0, "DrvStartDoc"},
-        LostJobCase{"MetafileModeWithoutPages", true, 0, 0, 1, 0, false, 0, "DrvStartDoc"},
+        // A metafile mode records the pages; with no playback module nothing prints them,
+        // and a document without pages leaves no files to hand on.
+        LostJobCase{"MetafileMode", true, 0, 0, 1, 2, false, 0, "no playback module printed"},
+        LostJobCase{"MetafileModeWithoutPages", true, 0, 0, 1, 0, false, 0, "DrvEndDoc"},
         // Pages that produced no byte are an error; no pages and no bytes is not.
         LostJobCase{"NoCommandLibrary", false, 0, 0, 0, 3, false, 0, "no printer data"},
         LostJobCase{"NoCommandLibraryNoPages", false, 0, 0, 0, 0, true, 0, ""},

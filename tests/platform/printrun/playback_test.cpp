@@ -34,6 +34,16 @@ printrun::Image24 image_of(int width, int height, const std::vector<std::uint32_
 const std::vector<std::uint32_t> kTile = {kRed,  kGreen, kBlue,  kBlack, kWhite,
                                           kRed,  kGreen, kBlue,  rgb(9, 9, 9)};
 
+// Four quadrants of one colour each, `half` pixels a side: halftone enlarging blends
+// only where two quadrants meet.
+printrun::Image24 quadrants(int half, std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br) {
+    std::vector<std::uint32_t> colours;
+    for (int y = 0; y < 2 * half; ++y) {
+        for (int x = 0; x < 2 * half; ++x) colours.push_back(y < half ? (x < half ? tl : tr) : (x < half ? bl : br));
+    }
+    return image_of(2 * half, 2 * half, colours);
+}
+
 std::vector<EngPoint> pentagram(EngPoint centre, double radius) {
     std::vector<EngPoint> points;
     for (int i = 0; i < 5; ++i) {
@@ -46,6 +56,8 @@ std::vector<EngPoint> pentagram(EngPoint centre, double radius) {
 
 // One page with every primitive, each straddling the band edge, printed portrait; and
 // the same page's left edge printed landscape, whose last band starts left of the page.
+// The printer draws in speed mode (PriorMode 0): what is checked is the engine's own
+// playback, without the driver's measures for printer resolution.
 class PlaybackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -55,7 +67,7 @@ protected:
         using namespace printrun;
         page.ops.push_back(FillRect{{50, 1400, 150, 1600}, SolidBrush{kRed}});
         page.ops.push_back(FillRect{{0, 1400, 30, 1600}, PatternBrush{image_of(3, 3, kTile)}});
-        page.ops.push_back(DrawImage{image_of(2, 2, {kRed, kGreen, kBlue, kWhite}), {200, 1454, 300, 1554}});
+        page.ops.push_back(DrawImage{quadrants(25, kRed, kGreen, kBlue, kWhite), {200, 1454, 300, 1554}});
         page.ops.push_back(FillPolygon{{{400, 1400}, {600, 1400}, {500, 1600}}, SolidBrush{kBlue}, false});
         page.ops.push_back(FillPolygon{pentagram({800, 1500}, 90), SolidBrush{kGreen}, false});
         page.ops.push_back(FillPolygon{pentagram({1000, 1500}, 90), SolidBrush{kGreen}, true});
@@ -69,7 +81,7 @@ protected:
         doc.title = u"primitives";
         doc.pages.push_back(page);
         for (auto* run : {&portrait_, &landscape_}) {
-            PrintRoot root;  // a page that leaves no bytes fails the job: the command library makes them
+            PrintRoot root(true, "PriorMode = binary:00");  // the command library makes the page's bytes
             printrun::SessionOptions options;
             options.band_observer = [run](int p, EngPoint origin, const SURFOBJ& band) { run->take(p, origin, band); };
             const auto dm = run == &portrait_ ? m3test::round_devmode(m3test::kPortraitPaper, m3::kPortrait)

@@ -46,7 +46,7 @@ m3::DriverDevmode round_devmode(std::int16_t paper, std::int16_t orientation) {
     return dm;
 }
 
-PrintRoot::PrintRoot(bool with_command_library) {
+PrintRoot::PrintRoot(bool with_command_library, const std::string& printer_data) {
     install_module("M3KVGC2K.DLL");
     install_module("M3KVSPEC.DLL");
     write_file(kDriverFolder, "M3KVSPEC.ini", model_file());
@@ -55,7 +55,8 @@ PrintRoot::PrintRoot(bool with_command_library) {
         install_module("M3KVCA.DLL");
     }
     write_file("C/WINDOWS/system32/spool", "printers.ini",
-               "[Printer M3 Photo]\nPort = C:\\out\\photo.prn\nDriver = M3 Photo Driver\n");
+               "[Printer M3 Photo]\nPort = C:\\out\\photo.prn\nDriver = M3 Photo Driver\n" +
+                   (printer_data.empty() ? "" : "[PrinterData M3 Photo]\n" + printer_data + "\n"));
     std::filesystem::create_directories(path() / "C" / "out");
 }
 

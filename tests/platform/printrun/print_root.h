@@ -23,7 +23,8 @@ m3::DriverDevmode round_devmode(std::int16_t paper, std::int16_t orientation);
 
 class PrintRoot : public TempRoot {
 public:
-    explicit PrintRoot(bool with_command_library = true);
+    // `printer_data` adds lines to the printer's section ("PriorMode = binary:00").
+    explicit PrintRoot(bool with_command_library = true, const std::string& printer_data = {});
     ~PrintRoot();
 
     static constexpr const char16_t* kPrinter = u"M3 Photo";

@@ -61,7 +61,9 @@ ENG_API uint32_t XLATEOBJ_iXlate(XLATEOBJ* xlate, uint32_t value);
 /* ---- brushes ------------------------------------------------------------------ */
 ENG_API BRUSHOBJ* EngCreateSolidBrush(uint32_t color);
 /* A pattern brush from a bitmap (any format; 1-bit patterns draw `fore_color` on
- * `back_color`), with an optional 1-bit mask. */
+ * `back_color`), with an optional 1-bit mask laid over the pattern from its top left
+ * corner (repeating with its own size): where the mask is 0 the brush leaves the
+ * destination as it is, in every service that paints the brush. */
 ENG_API BRUSHOBJ* EngCreatePatternBrush(HSURF pattern, HSURF mask, uint32_t fore_color, uint32_t back_color);
 ENG_API BRUSHOBJ* EngCreateHatchBrush(uint32_t hatch, uint32_t fore_color, uint32_t back_color);
 /* Gives the device whose driver realizes the brush (BRUSHOBJ_pvGetRbrush). */
@@ -95,9 +97,12 @@ ENG_API void PATHOBJ_vOffset(PATHOBJ* path, EngPoint offset);
 ENG_API uint32_t PATHOBJ_cFlatten(PATHOBJ* path, EngPointFix* points, uint32_t max);
 
 /* ---- fonts and strings -------------------------------------------------------- */
-/* A font from a file of the font directory ("DejaVuSans.ttf") or a face name
- * ("DejaVu Sans", "DejaVu Sans Mono Bold"), `em_height` pixels high, with FO_* flags
- * and an optional transform applied to the glyphs (rotation, shear, scale). */
+/* A font from a file of the font directories ("DejaVuSans.ttf") or a face name
+ * ("DejaVu Sans", "DejaVu Sans Mono Bold", "WenQuanYi Zen Hei"), `em_height` pixels
+ * high, with FO_* flags and an optional transform applied to the glyphs (rotation,
+ * shear, scale). The font directory is a colon-separated list. A face name ending in
+ * " Bold" whose face has no bold file is the plain face with FO_SIM_BOLD; a face that
+ * holds the unified ideographs gets FO_DBCS_FONT. */
 ENG_API FONTOBJ* EngCreateFont(const char* face, int32_t em_height, uint32_t flags, const EngXform* transform);
 ENG_API void EngDeleteFont(FONTOBJ* font);
 ENG_API void EngSetFontDirectory(const char* directory);
@@ -115,6 +120,14 @@ ENG_API int EngLayoutText(FONTOBJ* font, const uint16_t* text, uint32_t count, E
                           EngPoint* positions);
 
 /* ---- drawing ------------------------------------------------------------------ */
+/* Anti-aliasing: none. Every service decides per pixel whether it is drawn: shapes
+ * cover the pixels whose centres lie inside them, one-pixel lines are Bresenham lines
+ * and glyphs are rendered one bit deep. A printer driver builds 1-bit masks from such
+ * drawing and combines them with raster operations, which are defined on whole pixels
+ * only; a grey edge pixel would come out of an exclusive-or or a masked copy as a
+ * wrong colour, not as a softer edge. At 300 to 600 dots per inch hard edges do not
+ * show. The one service that blends colours is stretching in the halftone mode
+ * (area averaging when shrinking, linear interpolation when enlarging). */
 /* Raster operations: the low byte of `rop4` is the three-operand operation where the
  * mask is 1 (or everywhere without a mask), the high byte where the mask is 0. */
 ENG_API int EngBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,

@@ -53,7 +53,9 @@ public:
     // Clipping, in logical coordinates.
     void select_clip(const Rect& rect);
     void intersect_clip(const Rect& rect);
-    void select_clip_path(std::span<const std::vector<Point>> polygons);  // even-odd
+    // A clip from closed polygons (even-odd), replacing the clip or, with `intersect`,
+    // combined with it.
+    void select_clip_path(std::span<const std::vector<Point>> polygons, bool intersect = false);
     void reset_clip();
     // The smallest rectangle around what may be drawn, logical; empty when nothing may.
     Rect clip_box() const;

@@ -32,6 +32,7 @@ struct ClipChange {
     enum class Kind { Reset, Intersect, Select, Path } kind = Kind::Reset;
     Rect rect;                           // Intersect, Select
     std::vector<std::vector<Point>> path;  // Path: closed polygons
+    bool intersect = false;                // Path: combined with the clip before it
 };
 
 class HOST_DRAW_API Target {
@@ -59,14 +60,16 @@ public:
 };
 
 // 32-bit pixels owned elsewhere (a Bitmap, or a window system's frame buffer), in the
-// Bitmap's format; the stride counts pixels. Drawing writes the alpha byte as 0xFF.
+// Bitmap's format; the stride counts pixels. Drawing writes `alpha` into the fourth byte
+// (0xFF by default; 0 for buffers kept as 0x00RRGGBB).
 class HOST_DRAW_API PixelView {
 public:
     PixelView(Bitmap& bitmap)  // NOLINT: a bitmap is the usual pixels to draw on
         : data_(bitmap.width() > 0 && bitmap.height() > 0 ? bitmap.row(0) : nullptr), width_(bitmap.width()),
           height_(bitmap.height()), stride_(bitmap.stride() / 4) {}
-    PixelView(std::uint32_t* pixels, int width, int height, int stride_pixels)
-        : data_(pixels), width_(pixels ? width : 0), height_(pixels ? height : 0), stride_(stride_pixels) {
+    PixelView(std::uint32_t* pixels, int width, int height, int stride_pixels, std::uint8_t alpha = 0xFF)
+        : data_(pixels), width_(pixels ? width : 0), height_(pixels ? height : 0), stride_(stride_pixels),
+          alpha_(std::uint32_t{alpha} << 24) {
         if (width_ < 0 || height_ < 0 || stride_ < width_) width_ = height_ = 0;
     }
     int width() const { return width_; }
@@ -75,10 +78,13 @@ public:
     std::uint32_t* row(int y) const { return data_ + std::size_t(y) * std::size_t(stride_); }
     std::uint32_t pixel(int x, int y) const { return row(y)[x]; }
     void set_pixel(int x, int y, std::uint32_t argb) const { row(y)[x] = argb; }
+    // A colour as this view stores it.
+    std::uint32_t stored(std::uint32_t argb) const { return (argb & 0x00FFFFFFu) | alpha_; }
 
 private:
     std::uint32_t* data_;
     int width_, height_, stride_;
+    std::uint32_t alpha_ = 0xFF000000u;
 };
 
 // Draws into pixels the caller owns (they must outlive the target).

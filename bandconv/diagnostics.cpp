@@ -1,0 +1,7 @@
+#include "bandconv/diagnostics.h"
+
+namespace bandconv {
+
+void log_text(const char*, ...) noexcept {}
+
+}  // namespace bandconv
