@@ -1,68 +1,155 @@
-// The page templates: each page's controls by identifier and kind.
-#include "page_resources.h"
+// The settings pages' dialog templates with their coordinates (pixels of the page's
+// client area). Compiled into the resource module, where they join its dialog table, and
+// into the user-interface core stand-in, which derives each control's kind from them.
+#include "page_templates.h"
+
+#if defined(M3KVRC_REGISTER_PAGES)
+#include "outside/M3KVRC32/registry.h"
+#endif
 
 namespace rc32 {
 namespace {
 
-using ui2k::Control;
-using ui2k::ControlKind;
+using namespace host::win;
 
-void add(std::vector<Control>& out, ControlKind kind, std::initializer_list<int> ids) {
-    for (int id : ids) {
-        Control c;
-        c.id = id;
-        c.kind = kind;
-        out.push_back(c);
-    }
-}
+constexpr DWORD kPageStyle = WS_CHILD | DS_CONTROL;
+constexpr DWORD kList = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS;
+constexpr DWORD kCheck = WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr DWORD kRadioFirst = WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON;
+constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
+constexpr DWORD kSlider = WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS;
+constexpr DWORD kDrawn = SS_OWNERDRAW | SS_NOTIFY;
 
-void paper_controls(std::vector<Control>& c) {
-    add(c, ControlKind::Static, {1015, 10017, 1019});
-    add(c, ControlKind::DropDownList, {1000, 1001});
-    add(c, ControlKind::CheckBox, {1002});
-    add(c, ControlKind::OwnerDrawn, {3023, 3024});
-}
+// Paper, output paper and aspect ratio open both the Setup and the Layout page.
+#define M3_PAPER_ITEMS                                                                   \
+    {WC_STATIC, u"Paper size:", 1015, SS_LEFT, 8, 10, 104, 16},                          \
+    {WC_COMBOBOX, u"", 1000, kList, 116, 8, 150, 160},                                   \
+    {WC_STATIC, u"Output paper:", 10017, SS_LEFT, 8, 36, 104, 16},                       \
+    {WC_COMBOBOX, u"", 1001, kList, 116, 34, 150, 160},                                  \
+    {WC_STATIC, u"", 1019, SS_LEFT, 116, 58, 150, 14},                                   \
+    {WC_BUTTON, u"Keep the aspect ratio", 1002, kCheck, 8, 74, 258, 18},                 \
+    {WC_STATIC, u"", 3023, kDrawn, 276, 8, 124, 124},                                    \
+    {WC_STATIC, u"", 3024, kDrawn, 276, 140, 124, 200}
+
+constexpr DialogItemTemplate kSetupItems[] = {
+    M3_PAPER_ITEMS,
+    {WC_STATIC, u"Media type:", 1020, SS_LEFT, 8, 100, 104, 16},
+    {WC_COMBOBOX, u"", 1003, kList, 116, 98, 150, 160},
+    {WC_STATIC, u"Print quality:", 1021, SS_LEFT, 8, 126, 104, 16},
+    {WC_COMBOBOX, u"", 1004, kList, 116, 124, 150, 160},
+    {WC_BUTTON, u"Orientation", 1022, BS_GROUPBOX, 8, 152, 126, 82},
+    {WC_STATIC, u"", 1023, SS_ICON | SS_CENTERIMAGE, 16, 172, 32, 32},
+    {WC_STATIC, u"", 1024, SS_ICON | SS_CENTERIMAGE, 16, 172, 32, 32},
+    {WC_STATIC, u"", 1025, SS_LEFT, 16, 208, 110, 14},
+    {WC_BUTTON, u"Portrait", 1005, kRadioFirst, 54, 170, 76, 18},
+    {WC_BUTTON, u"Landscape", 1006, kRadio, 54, 192, 76, 18},
+    {WC_BUTTON, u"Colour", 1028, BS_GROUPBOX, 140, 152, 126, 82},
+    {WC_STATIC, u"", 1029, SS_ICON | SS_CENTERIMAGE, 148, 172, 32, 32},
+    {WC_STATIC, u"", 1030, SS_ICON | SS_CENTERIMAGE, 148, 172, 32, 32},
+    {WC_STATIC, u"", 1031, SS_LEFT, 148, 208, 110, 14},
+    {WC_BUTTON, u"Colour", 1011, kRadioFirst, 186, 170, 76, 18},
+    {WC_BUTTON, u"Grey", 1012, kRadio, 186, 192, 76, 18},
+    {WC_BUTTON, u"Border", 1032, BS_GROUPBOX, 8, 240, 126, 82},
+    {WC_STATIC, u"", 1033, SS_ICON | SS_CENTERIMAGE, 16, 260, 32, 32},
+    {WC_STATIC, u"", 1034, SS_ICON | SS_CENTERIMAGE, 16, 260, 32, 32},
+    {WC_STATIC, u"", 1035, SS_LEFT, 16, 296, 110, 14},
+    {WC_BUTTON, u"Border", 1013, kRadioFirst, 54, 258, 76, 18},
+    {WC_BUTTON, u"Borderless", 1014, kRadio, 54, 280, 76, 18},
+    {WC_BUTTON, u"Copies", 1026, BS_GROUPBOX, 140, 240, 126, 112},
+    {WC_STATIC, u"Copies:", 1027, SS_LEFT, 148, 260, 50, 16},
+    {WC_EDIT, u"1", 1007, WS_TABSTOP | ES_NUMBER | ES_RIGHT, 200, 258, 44, 20, WS_EX_CLIENTEDGE},
+    {UPDOWN_CLASS, u"", 1008, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+     244, 258, 16, 20},
+    {WC_BUTTON, u"Collate", 1009, kCheck, 148, 284, 110, 18},
+    {WC_BUTTON, u"Last page first", 1010, kCheck, 148, 304, 110, 18},
+    // The page order pictures lie on one another: the page shows the one that fits.
+    {WC_STATIC, u"", 1036, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
+    {WC_STATIC, u"", 1037, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
+    {WC_STATIC, u"", 1038, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
+    {WC_STATIC, u"", 1039, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
+    {WC_STATIC, u"", 1040, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
+    {WC_STATIC, u"", 1041, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
+};
+
+constexpr DialogItemTemplate kLayoutItems[] = {
+    M3_PAPER_ITEMS,
+    {WC_STATIC, u"Pages per sheet:", 2003, SS_LEFT, 8, 110, 104, 16},
+    {WC_COMBOBOX, u"", 2000, kList, 116, 108, 150, 160},
+    {WC_STATIC, u"Page order:", 2004, SS_LEFT, 8, 136, 104, 16},
+    {WC_COMBOBOX, u"", 2001, kList, 116, 134, 150, 160},
+    {WC_BUTTON, u"Draw a line round each page", 2002, kCheck, 8, 162, 258, 18},
+};
+
+#undef M3_PAPER_ITEMS
+
+constexpr DialogItemTemplate kColorItems[] = {
+    {WC_STATIC, u"Vivid tone:", 3010, SS_LEFT, 8, 10, 96, 16},
+    {WC_COMBOBOX, u"", 3000, kList, 108, 8, 150, 160},
+    {WC_STATIC, u"Brightness:", 3011, SS_LEFT, 8, 40, 96, 16},
+    {TRACKBAR_CLASS, u"", 3001, kSlider, 108, 36, 120, 26},
+    {WC_STATIC, u"0", 3012, SS_RIGHT, 230, 40, 28, 16},
+    {WC_STATIC, u"Saturation:", 3013, SS_LEFT, 8, 70, 96, 16},
+    {TRACKBAR_CLASS, u"", 3002, kSlider, 108, 66, 120, 26},
+    {WC_STATIC, u"0", 3014, SS_RIGHT, 230, 70, 28, 16},
+    {WC_STATIC, u"Contrast:", 3015, SS_LEFT, 8, 100, 96, 16},
+    {TRACKBAR_CLASS, u"", 3003, kSlider, 108, 96, 120, 26},
+    {WC_STATIC, u"0", 3016, SS_RIGHT, 230, 100, 28, 16},
+    {WC_STATIC, u"Sharpness:", 3017, SS_LEFT, 8, 130, 96, 16},
+    {TRACKBAR_CLASS, u"", 3004, kSlider, 108, 126, 120, 26},
+    {WC_STATIC, u"0", 3018, SS_RIGHT, 230, 130, 28, 16},
+    {WC_STATIC, u"Colour balance:", 3021, SS_LEFT, 8, 162, 96, 16},
+    {WC_STATIC, u"", 3022, kDrawn, 108, 160, 150, 96},
+    {WC_STATIC, u"Effect:", 3019, SS_LEFT, 8, 266, 96, 16},
+    {WC_COMBOBOX, u"", 3005, kList, 108, 264, 150, 100},
+    {WC_BUTTON, u"Auto white balance", 3006, kCheck, 8, 292, 250, 18},
+    {WC_BUTTON, u"Noise reduction", 3007, kCheck, 8, 314, 250, 18},
+    {WC_STATIC, u"Preview:", 3020, SS_LEFT, 276, 10, 60, 16},
+    {WC_COMBOBOX, u"", 3008, kList, 276, 28, 124, 120},
+    {WC_STATIC, u"", 3023, kDrawn, 276, 60, 124, 124},
+    {WC_STATIC, u"", 3024, kDrawn, 276, 190, 124, 124},
+    {WC_BUTTON, u"Defaults", 3009, WS_TABSTOP | BS_PUSHBUTTON, 8, 340, 90, 24},
+};
+
+constexpr DialogItemTemplate kUtilityItems[] = {
+    {WC_BUTTON, u"Printer status", 4000, WS_TABSTOP | BS_PUSHBUTTON, 8, 10, 140, 26},
+    {WC_STATIC, u"", 4004, SS_LEFT, 156, 14, 244, 40},
+    {WC_BUTTON, u"Maintenance", 4001, WS_TABSTOP | BS_PUSHBUTTON, 8, 62, 140, 26},
+    {WC_STATIC, u"", 4005, SS_LEFT, 156, 66, 244, 40},
+    {WC_BUTTON, u"Home page", 4002, WS_TABSTOP | BS_PUSHBUTTON, 8, 114, 140, 26},
+    {WC_STATIC, u"", 4006, SS_LEFT, 156, 118, 244, 40},
+};
+
+constexpr DialogItemTemplate kAboutItems[] = {
+    {WC_STATIC, u"", 5002, SS_LEFT, 8, 10, 392, 18},
+    {WC_STATIC, u"", 5004, SS_LEFT, 8, 32, 392, 18},
+    {WC_STATIC, u"", 5005, SS_LEFT, 8, 54, 392, 32},
+    {WC_LISTVIEW, u"", 5006, WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 8, 94, 392, 266,
+     WS_EX_CLIENTEDGE},
+};
+
+constexpr DialogTemplate kSetupPage{kPageStyle, u"Setup", kPageWidth, kPageHeight, kSetupItems};
+constexpr DialogTemplate kLayoutPage{kPageStyle, u"Layout", kPageWidth, kPageHeight, kLayoutItems};
+constexpr DialogTemplate kColorPage{kPageStyle, u"Color", kPageWidth, kPageHeight, kColorItems};
+constexpr DialogTemplate kUtilityPage{kPageStyle, u"Utility", kPageWidth, kPageHeight, kUtilityItems};
+constexpr DialogTemplate kAboutPage{kPageStyle, u"About", kPageWidth, kPageHeight, kAboutItems};
+
+constexpr ResourceDialog kPages[] = {
+    {100, &kSetupPage}, {200, &kLayoutPage}, {300, &kColorPage}, {400, &kUtilityPage}, {500, &kAboutPage},
+};
+
+#if defined(M3KVRC_REGISTER_PAGES)
+const m3kvrc::Registration kPageTemplates{
+    {kPages[0], kPages[1], kPages[2], kPages[3], kPages[4]},
+};
+#endif
 
 }  // namespace
 
-std::vector<Control> page_template(int template_id) {
-    std::vector<Control> c;
-    switch (template_id) {
-        case 100:
-            paper_controls(c);
-            add(c, ControlKind::Static, {1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032,
-                                         1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1041});
-            add(c, ControlKind::DropDownList, {1003, 1004});
-            add(c, ControlKind::RadioButton, {1005, 1006, 1011, 1012, 1013, 1014});
-            add(c, ControlKind::Edit, {1007});
-            add(c, ControlKind::UpDown, {1008});
-            add(c, ControlKind::CheckBox, {1009, 1010});
-            break;
-        case 200:
-            paper_controls(c);
-            add(c, ControlKind::Static, {2003, 2004});
-            add(c, ControlKind::DropDownList, {2000, 2001});
-            add(c, ControlKind::CheckBox, {2002});
-            break;
-        case 300:
-            add(c, ControlKind::Static, {3010, 3011, 3012, 3013, 3014, 3015, 3016, 3017, 3018, 3019, 3020, 3021});
-            add(c, ControlKind::DropDownList, {3000, 3005, 3008});
-            add(c, ControlKind::Slider, {3001, 3002, 3003, 3004});
-            add(c, ControlKind::CheckBox, {3006, 3007});
-            add(c, ControlKind::PushButton, {3009});
-            add(c, ControlKind::OwnerDrawn, {3022, 3023, 3024});
-            break;
-        case 400:
-            add(c, ControlKind::PushButton, {4000, 4001, 4002});
-            add(c, ControlKind::Static, {4004, 4005, 4006});
-            break;
-        case 500:
-            add(c, ControlKind::Static, {5002, 5004, 5005});
-            add(c, ControlKind::ListView, {5006});
-            break;
-        default: break;
+const host::win::DialogTemplate* page_dialog_template(int template_id) {
+    for (const ResourceDialog& page : kPages) {
+        if (page.id == template_id) return page.dialog;
     }
-    return c;
+    return nullptr;
 }
 
 }  // namespace rc32
