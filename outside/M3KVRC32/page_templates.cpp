@@ -62,13 +62,14 @@ constexpr DialogItemTemplate kSetupItems[] = {
      244, 258, 16, 20},
     {WC_BUTTON, u"Collate", 1009, kCheck, 148, 284, 110, 18},
     {WC_BUTTON, u"Last page first", 1010, kCheck, 148, 304, 110, 18},
-    // The page order pictures lie on one another: the page shows the one that fits.
-    {WC_STATIC, u"", 1036, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
-    {WC_STATIC, u"", 1037, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
-    {WC_STATIC, u"", 1038, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
-    {WC_STATIC, u"", 1039, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
-    {WC_STATIC, u"", 1040, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
-    {WC_STATIC, u"", 1041, SS_ICON | SS_CENTERIMAGE, 206, 324, 56, 24},
+    // The page orders lie on one another: the page shows the one that fits the copies,
+    // collation and order chosen.
+    {WC_STATIC, u"1 2 3", 1036, SS_CENTER, 148, 328, 110, 16},
+    {WC_STATIC, u"3 2 1", 1037, SS_CENTER, 148, 328, 110, 16},
+    {WC_STATIC, u"1 1 2 2 3 3", 1038, SS_CENTER, 148, 328, 110, 16},
+    {WC_STATIC, u"3 3 2 2 1 1", 1039, SS_CENTER, 148, 328, 110, 16},
+    {WC_STATIC, u"1 2 3 1 2 3", 1040, SS_CENTER, 148, 328, 110, 16},
+    {WC_STATIC, u"3 2 1 3 2 1", 1041, SS_CENTER, 148, 328, 110, 16},
 };
 
 constexpr DialogItemTemplate kLayoutItems[] = {
