@@ -54,38 +54,9 @@ constexpr DialogTemplate kAdjustDialog{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_M
 
 const m3kvrc::Registration kRegistration{
     {{600, &kPreviewDialog}, {700, &kAdjustDialog}},
-    {
-        // The vivid-tone modes.
-        {20020, "Off"},
-        {20021, "Standard"},
-        {20022, "Strongest local tone"},
-        {20023, "Vivid colours"},
-        {20024, "Night shots"},
-        // The effects.
-        {20030, "No effect"},
-        {20031, "Mauve-grey"},
-        {20032, "Blue-grey"},
-        {20033, "Sepia"},
-        {20034, "Warmer"},
-        {20035, "Cooler"},
-        {20036, "Brighter with soft focus"},
-        {20037, "Canvas"},
-        {20038, "Watercolour"},
-        {20039, "Laid paper"},
-        {20040, "Magnified centre"},
-        {20041, "Shrunk centre"},
-        // Tooltips, in the order of the controls they belong to.
-        {21030, "Automatic corrections for the kind of picture"},
-        {21031, "Makes the picture lighter or darker"},
-        {21032, "Makes the colours stronger or paler"},
-        {21033, "Makes the difference between light and dark greater or smaller"},
-        {21034, "Sharpens the edges in the picture"},
-        {21035, "Click a cell to shift the colour balance"},
-        {21036, "An effect for the whole picture"},
-        {21037, "Lets the printer correct the white balance"},
-        {21038, "Smooths the grain of the picture"},
-        {21040, "Goes back to the settings the page had when the preview opened"},
-    },
+    // The vivid-tone and effect names and the tooltips (20020..20041, 21030..21040) are
+    // shared with the Color page and registered with its texts (page_strings.cpp).
+    {},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "model_settings.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "common/color_param.h"
 #include "common/devmode_setting.h"
@@ -10,6 +11,8 @@
 #include "common/paper_info.h"
 #include "host/ascii_case.h"
 #include "host/modules.h"
+#include "host/paths.h"
+#include "spooler/spooler.h"
 #include "paper_names.h"
 
 namespace m3print {
@@ -242,5 +245,27 @@ std::string list_items(const std::vector<NamedItem>& items) {
     }
     return text;
 }
+
+std::optional<m3::DriverDevmode> saved_printer_settings(const std::filesystem::path& root, std::u16string_view printer) {
+    const std::filesystem::path previous = host::root_directory();
+    host::set_root_directory(root);
+    std::optional<spooler::PrinterData> value;
+    if (const auto handle = spooler::open_printer(printer); handle != spooler::PrinterHandle::None) {
+        value = spooler::get_printer_data(handle, u"DefaultSettings");
+        spooler::close_printer(handle);
+    }
+    host::set_root_directory(previous);
+    if (!value || value->type != spooler::kDataBinary || value->bytes.size() != sizeof(m3::DriverDevmode)) {
+        return std::nullopt;
+    }
+    m3::DriverDevmode dm{};
+    std::memcpy(&dm, value->bytes.data(), sizeof dm);
+    if (dm.Public.dmSize != m3::kPublicDevmodeSize || dm.Public.dmDriverExtra != m3::kPrivateDevmodeSize) {
+        return std::nullopt;
+    }
+    return dm;
+}
+
+void use_saved_settings(ModelSettings& model, const m3::DriverDevmode& saved) { model.defaults = saved; }
 
 }  // namespace m3print

@@ -4,6 +4,7 @@
 // kinds, qualities) the options choose from, and the copies range of its driver setting.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,13 @@ struct ModelSettings {
 
 // Loads the model library of the current host root; on failure, why.
 host::Result<ModelSettings> load_model_settings();
+
+// The settings the printer's settings sheet saved (its "DefaultSettings" printer data) in
+// the spooler configuration of `root`, or nullopt when it saved none or they are not a
+// whole record. The host root is the given one while the spooler is asked.
+std::optional<m3::DriverDevmode> saved_printer_settings(const std::filesystem::path& root, std::u16string_view printer);
+// The saved settings take the place of the model's defaults; options still win over them.
+void use_saved_settings(ModelSettings& model, const m3::DriverDevmode& saved);
 
 // The item whose name (ignoring ASCII case) or decimal code is `wanted`.
 std::optional<NamedItem> find_item(const std::vector<NamedItem>& items, std::string_view wanted);

@@ -163,7 +163,9 @@ int run(const std::vector<std::string>& args) {
     }
     const bool to_device = plan && plan->kind == OutputPlan::Kind::Device;
 
-    auto made = WorkingRoot::create(options.root ? *options.root : host::root_directory(),
+    const fs::path source_root = options.root ? *options.root : host::root_directory();
+    const auto saved = saved_printer_settings(source_root, kPrinterName);
+    auto made = WorkingRoot::create(source_root,
                                     to_device ? std::optional<fs::path>(plan->path) : std::nullopt,
                                     options.write_timeout);
     if (!made) {
@@ -176,6 +178,7 @@ int run(const std::vector<std::string>& args) {
     if (!model) {
         return fail(kJobFailed, model.message());
     }
+    if (saved) use_saved_settings(*model, *saved);
     if (options.list) {
         std::fputs(model_listing(*model).c_str(), stdout);
         return 0;
