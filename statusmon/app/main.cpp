@@ -1,19 +1,24 @@
 // prnmon PRINTER NAME: the status window of one printer. It follows the printer's status
 // channel while a job prints, and cancels the job on request.
 //
-// The window is kept in memory (headless) and the program takes commands on standard
-// input, one a line: "click ID" presses a button, "state" says
-// what the window shows, "png PATH" paints it into a PNG, "close" closes it.
+//   prnmon [--script FILE] PRINTER NAME   (M3_DISPLAY=desktop|headless chooses the display)
+//
+// On the desktop the window is a real one; headless it is drawn only when asked (an input
+// script's snapshot, or "png"). Either way the program also takes commands on standard
+// input, one a line: "click ID" sends a button's command, "state" says what the window
+// shows, "png PATH" renders it into a PNG, "close" closes it.
 // Exit status: 1 after the window ran and closed, 0 when no window was made.
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
-#include "headless_frame.h"
 #include "host/codepage.h"
+#include "host/modules.h"
 #include "ipc/copy_data.h"
+#include "status_window.h"
 #include "statusmon/monitor.h"
 
 namespace {
@@ -37,46 +42,51 @@ int main(int argc, char** argv) {
     sigaddset(&ending, SIGTERM);
     sigaddset(&ending, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    std::string error;
+    if (!host::win::take_script_option(argc, argv, &error)) {
+        std::fprintf(stderr, "prnmon: %s\n", error.c_str());
+        return 0;
+    }
     const std::u16string printer = printer_name(argc, argv);
     if (statusmon::start_up_checks(printer) == statusmon::StartUp::Exit) return 0;
 
-    statusmon::HeadlessFrame frame;
-    statusmon::Monitor monitor(printer, frame);
+    if (auto started = host::win::start_display(host::win::preferred_backend()); !started) {
+        std::fprintf(stderr, "prnmon: %s\n", started.message().c_str());
+        return 0;
+    }
+    // Shared with the input and signal threads, which outlive the loop.
+    std::shared_ptr<statusmon::StatusWindow> window = statusmon::StatusWindow::create();
+    if (!window) {
+        std::fprintf(stderr, "prnmon: the status window cannot be made\n");
+        return 0;
+    }
+    statusmon::Monitor monitor(printer, *window);
+    window->attach(monitor);
     auto receiver = ipc::CopyDataReceiver::start(statusmon::kWindowClass, [&](std::uint32_t tag, auto data) {
         return monitor.on_instance_query(tag, data);
     });
-    if (!receiver) return 0;  // no window
+    if (!receiver) return 0;  // no window another monitor could find
 
-    std::thread([&frame, ending] {
+    std::thread([view = window, ending] {
         int signal = 0;
         sigwait(&ending, &signal);
-        frame.post("close");
+        view->post_close();
     }).detach();
-    std::thread([&frame] {
+    std::thread([view = window] {
         std::string line;
-        while (std::getline(std::cin, line)) frame.post(line);
+        while (std::getline(std::cin, line)) view->post_input(line);
     }).detach();
 
-    if (!monitor.set_up()) {
-        frame.post("close");
+    if (monitor.set_up()) {
+        host::win::show_window(window->frame(), host::win::SW_SHOW);
+        host::win::set_foreground_window(window->frame());
+    } else {
+        window->post_close();
     }
     std::printf("ready\n");
     std::fflush(stdout);
-    for (;;) {
-        const std::string command = frame.next_command();
-        if (command == "close") break;
-        if (command == "click 1003") {
-            monitor.on_cancel();
-        } else if (command == "click 1004") {
-            monitor.on_retry();
-        } else if (command == "state") {
-            std::fputs(statusmon::describe(frame.state()).c_str(), stdout);
-        } else if (command.rfind("png ", 0) == 0) {
-            const auto status = statusmon::paint_png(frame.state(), command.substr(4));
-            std::printf("%s\n", status ? "painted" : status.message().c_str());
-        }
-        std::fflush(stdout);
-    }
+    host::win::run_message_loop();
+    if (!host::win::script_error().empty()) std::fprintf(stderr, "prnmon: %s\n", host::win::script_error().c_str());
     receiver->reset();
     monitor.shut_down();
     std::printf("closed\n");

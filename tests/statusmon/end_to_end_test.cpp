@@ -64,6 +64,7 @@ TEST(StatusWindowEndToEnd, PaperOutRetryThenCancelDeliversNoCompleteStream) {
         ::close(fd);
     });
     ::setenv("M3_PRNMON", M3_PRNMON, 1);
+    ::setenv("M3_DISPLAY", "headless", 1);
     ipctest::PeerProcess job(M3PRINT_PROGRAM, args, false);  // its input and output reach prnmon too
     ASSERT_EQ(job.read_line(), "ready");
     EXPECT_TRUE(shows(job, "document", "photo-1.jpg"));

@@ -1,5 +1,6 @@
 #include "monitor_root.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@ namespace montest {
 
 MonitorRoot::MonitorRoot() {
     std::filesystem::create_directories(path() / "C/output");
+    ::setenv("M3_DISPLAY", "headless", 1);  // the monitors these tests start, whatever DISPLAY says
     configure();
 }
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "headless_frame.h"
+#include "recording_view.h"
 #include "monitor_root.h"
 #include "statusmon/status_texts.h"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "../platform/ipc/peer_process.h"
@@ -98,6 +99,31 @@ TEST_F(Prnmon, ASecondMonitorForThePrinterEndsAtOnceWithExitCodeZero) {
 TEST_F(Prnmon, NoMonitorForThePrintToFilePortOrAnUnknownPrinter) {
     EXPECT_EQ(start_monitor("To File")->wait(), 0);
     EXPECT_EQ(start_monitor("Nobody's printer")->wait(), 0);
+}
+
+TEST_F(Prnmon, AnInputScriptDrivesTheWindowHeadless) {
+    PeerProcess writer(M3_STATUS_WRITER, {"M3 Photo", "Holiday.jpg", "0x7A:60000"}, false);
+    ASSERT_EQ(writer.read_line(), "active");
+    const auto script = root_.path() / "cancel.script";
+    std::ofstream(script) << "wait 1500\n"
+                             "expect-text 1014 Holiday.jpg\n"
+                             "expect-text 1003 &Cancel Printing\n"
+                             "snapshot paper-out.png\n"
+                             "click 1003\n";
+    PeerProcess monitor(M3_PRNMON, {"--script", script.string(), "M3 Photo"}, false);
+    ASSERT_EQ(monitor.read_line(), "ready");
+    EXPECT_EQ(writer.read_line(), "cancelled");
+    EXPECT_EQ(writer.wait(), 1);
+    EXPECT_EQ(monitor.read_line(), "closed");
+    EXPECT_EQ(monitor.wait(), 1);
+    EXPECT_GT(std::filesystem::file_size(root_.path() / "paper-out.png"), 1000u);
+}
+
+TEST_F(Prnmon, AMalformedInputScriptMakesNoWindow) {
+    const auto script = root_.path() / "bad.script";
+    std::ofstream(script) << "press 1003\n";
+    PeerProcess monitor(M3_PRNMON, {"--script", script.string(), "M3 Photo"}, false);
+    EXPECT_EQ(monitor.wait(), 0);
 }
 
 TEST_F(Prnmon, TheEndOfTheSessionClosesTheWindow) {

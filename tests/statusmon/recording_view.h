@@ -1,13 +1,12 @@
 #pragma once
-// The monitor's frame without a display: it keeps what the window would show, says it
-// on request and paints it into a PNG the size of the real window.
+// A view for the monitor's tests: it records what the window would show and queues the
+// close request, so the passes can be checked without a window.
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "host/result.h"
 #include "statusmon/monitor.h"
 
 namespace statusmon {
@@ -29,7 +28,6 @@ public:
     void show_frame(bool shown) override;
     void post_close() override;
 
-    // The window thread's queue: commands from outside and the close request.
     void post(std::string command);
     std::string next_command();  // blocks; "close" once a close was posted
 
@@ -41,11 +39,5 @@ private:
     std::deque<std::string> commands_;
     FrameState state_;
 };
-
-// One line per field ("title=...", texts with CR and LF escaped), then "end".
-std::string describe(const FrameState& state);
-
-// The window as it would look: caption, the dialog's controls, the sunken lines.
-host::Status paint_png(const FrameState& state, const std::string& path);
 
 }  // namespace statusmon
