@@ -15,7 +15,7 @@ MessageModule::~MessageModule() {
 }
 
 std::u16string MessageModule::string(int id) const {
-    // TEMP until the window system's string loader is in: walk the table directly.
+    // The module's string table through its one export: a string needs no window system.
     if (module_ == nullptr) {
         return {};
     }
