@@ -97,25 +97,29 @@ LocalToneBlocks local_tone_blocks(int rw, int rh) noexcept {
 
 std::vector<int> smooth_block_means(const std::vector<int>& v, int n, int m) {
     std::vector<int> out(v.size());
-    for (int i = 0; i < m; ++i)
-        for (int j = 0; j < n; ++j) {
-            const int centre = v[static_cast<std::size_t>(i * n + j)];
-            unsigned long long sum = 0, weights = 0;
-            for (int di = -kWindowReach; di <= kWindowReach; ++di) {
-                const int ii = i + di;
-                if (ii < 0 || ii >= m) continue;
-                for (int dj = -kWindowReach; dj <= kWindowReach; ++dj) {
-                    const int jj = j + dj;
-                    if (jj < 0 || jj >= n) continue;
-                    const int value = v[static_cast<std::size_t>(ii * n + jj)];
-                    const int d = std::max(std::abs(di), std::abs(dj));
-                    const int w = std::max(0, similarity_weight(std::abs(value - centre)) * (8 - d) / 8);
-                    sum += static_cast<unsigned long long>(w) * static_cast<unsigned>(value);
-                    weights += static_cast<unsigned>(w);
+    // Every output is read from the input only: block rows in bands across the workers.
+    const auto block_rows = static_cast<std::uint32_t>(std::max(m, 0));
+    for_each_band(block_rows, band_count(block_rows, 4), [&](std::uint32_t first, std::uint32_t end, int) {
+        for (int i = static_cast<int>(first); i < static_cast<int>(end); ++i)
+            for (int j = 0; j < n; ++j) {
+                const int centre = v[static_cast<std::size_t>(i * n + j)];
+                unsigned long long sum = 0, weights = 0;
+                for (int di = -kWindowReach; di <= kWindowReach; ++di) {
+                    const int ii = i + di;
+                    if (ii < 0 || ii >= m) continue;
+                    for (int dj = -kWindowReach; dj <= kWindowReach; ++dj) {
+                        const int jj = j + dj;
+                        if (jj < 0 || jj >= n) continue;
+                        const int value = v[static_cast<std::size_t>(ii * n + jj)];
+                        const int d = std::max(std::abs(di), std::abs(dj));
+                        const int w = std::max(0, similarity_weight(std::abs(value - centre)) * (8 - d) / 8);
+                        sum += static_cast<unsigned long long>(w) * static_cast<unsigned>(value);
+                        weights += static_cast<unsigned>(w);
+                    }
                 }
+                out[static_cast<std::size_t>(i * n + j)] = static_cast<int>(sum / weights);
             }
-            out[static_cast<std::size_t>(i * n + j)] = static_cast<int>(sum / weights);
-        }
+    });
     return out;
 }
 
