@@ -13,12 +13,15 @@
 #include "imageproc/block_rule.h"
 #include "imageproc/kernel_clones.h"
 #include "imageproc/operations.h"
+#include "imageproc/parallel_rows.h"
 #include "imageproc/ycc.h"
 
 namespace m3::imageproc {
 namespace {
 
 using u8 = std::uint8_t;
+
+constexpr std::uint32_t kBandRows = 32;  // fewer rows a band are not worth a thread
 
 // Bytes a pixel from the bits of a format code; 0 for a code that has none of them.
 std::uint32_t bytes_per_pixel(u8 format) {
@@ -370,10 +373,34 @@ ResultCode translate_format(ImageProcParam& p) {
     const std::uint64_t src_stride = source_stride(c, row_length);
     const bool in_place = overlap(p.Source, src_stride * rows, p.Destination, dst_row * rows);
     const InPlace order = in_place_order(c);
-    if (!in_place || (order == InPlace::Forward && dst_row <= src_stride)) {
-        for (std::uint32_t j = 0; j < rows; ++j) {
+    auto convert_rows = [&](std::uint32_t first, std::uint32_t end) {
+        for (std::uint32_t j = first; j < end; ++j) {
             convert_row(c, p.Source + j * src_stride, p.Destination + j * dst_row, p.Width, row_length);
         }
+    };
+    if (!in_place) {
+        for_each_band(rows, band_count(rows, kBandRows), [&](std::uint32_t a, std::uint32_t b, int) { convert_rows(a, b); });
+    } else if (order == InPlace::Forward && dst_row < src_stride && p.Destination <= p.Source) {
+        // Rows [s, e) whose output ends before the first of their sources only overwrite
+        // sources already converted, so they may go in bands; such runs grow by
+        // src_stride / dst_row each. The rows before the first run go one by one.
+        const std::uint64_t offset = static_cast<std::uint64_t>(p.Source - p.Destination);
+        std::uint32_t s = std::min<std::uint32_t>(rows, kBandRows * static_cast<std::uint32_t>(worker_count()));
+        convert_rows(0, s);
+        while (s < rows) {
+            // The largest e with dst_row * e <= offset + src_stride * s.
+            const std::uint64_t fits = (offset + src_stride * s) / dst_row;
+            const std::uint32_t e = static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, fits));
+            if (e <= s) {  // rows too narrow to gain on their sources: the rest one by one
+                convert_rows(s, rows);
+                break;
+            }
+            for_each_band(e - s, band_count(e - s, kBandRows),
+                          [&](std::uint32_t a, std::uint32_t b, int) { convert_rows(s + a, s + b); });
+            s = e;
+        }
+    } else if (order == InPlace::Forward && dst_row <= src_stride) {
+        convert_rows(0, rows);
     } else if (order == InPlace::Backward && dst_row >= src_stride) {
         for (std::uint32_t j = rows; j-- > 0;) {
             convert_row(c, p.Source + j * src_stride, p.Destination + j * dst_row, p.Width, row_length);

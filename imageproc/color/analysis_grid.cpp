@@ -1,6 +1,7 @@
 #include "imageproc/color/analysis_grid.h"
 
 #include "imageproc/color/tables/color_tables.h"
+#include "imageproc/parallel_rows.h"
 
 namespace m3::imageproc::color {
 namespace {
@@ -75,43 +76,47 @@ AnalysisGrid analyse_grid(const YccImage& image) {
     const AxisSampling across = sample_axis(image.width, grid.columns);
     const AxisSampling down = sample_axis(image.rows, grid.rows);
 
-    for (int cr = 0; cr < grid.rows; ++cr) {
-        for (int cc = 0; cc < grid.columns; ++cc) {
-            CellStats& cell = grid.cells[static_cast<std::size_t>(cr * grid.columns + cc)];
-            long long sum_y = 0, sum_cb = 0, sum_cr = 0, sum_short_cb = 0, sum_short_cr = 0;
-            int n = 0, dark = 0, bright = 0;
-            for (int sy = 0; sy < down.count; ++sy) {
-                const int y = down.origin + (cr * down.count + sy) * down.step;
-                for (int sx = 0; sx < across.count; ++sx) {
-                    const int x = across.origin + (cc * across.count + sx) * across.step;
-                    const Sample s = average_sample(image, x, y, across.step, down.step);
-                    int cb = s.cb - 128, crr = s.cr - 128;
-                    if (n == 0 || s.y < cell.dark_y) cell.dark_y = s.y, cell.dark_cb = cb, cell.dark_cr = crr;
-                    if (n == 0 || s.y > cell.bright_y) cell.bright_y = s.y, cell.bright_cb = cb, cell.bright_cr = crr;
-                    sum_y += s.y;
-                    sum_cb += cb;
-                    sum_cr += crr;
-                    shorten(cb, crr);
-                    sum_short_cb += cb;
-                    sum_short_cr += crr;
-                    dark += s.y < kDarkBelow;
-                    bright += s.y > kBrightAbove;
-                    ++n;
+    // Each cell is summarised from its own samples by one worker: rows of cells in bands.
+    const auto cell_rows = static_cast<std::uint32_t>(grid.rows);
+    for_each_band(cell_rows, band_count(cell_rows, 1), [&](std::uint32_t first, std::uint32_t end, int) {
+        for (int cr = static_cast<int>(first); cr < static_cast<int>(end); ++cr) {
+            for (int cc = 0; cc < grid.columns; ++cc) {
+                CellStats& cell = grid.cells[static_cast<std::size_t>(cr * grid.columns + cc)];
+                long long sum_y = 0, sum_cb = 0, sum_cr = 0, sum_short_cb = 0, sum_short_cr = 0;
+                int n = 0, dark = 0, bright = 0;
+                for (int sy = 0; sy < down.count; ++sy) {
+                    const int y = down.origin + (cr * down.count + sy) * down.step;
+                    for (int sx = 0; sx < across.count; ++sx) {
+                        const int x = across.origin + (cc * across.count + sx) * across.step;
+                        const Sample s = average_sample(image, x, y, across.step, down.step);
+                        int cb = s.cb - 128, crr = s.cr - 128;
+                        if (n == 0 || s.y < cell.dark_y) cell.dark_y = s.y, cell.dark_cb = cb, cell.dark_cr = crr;
+                        if (n == 0 || s.y > cell.bright_y) cell.bright_y = s.y, cell.bright_cb = cb, cell.bright_cr = crr;
+                        sum_y += s.y;
+                        sum_cb += cb;
+                        sum_cr += crr;
+                        shorten(cb, crr);
+                        sum_short_cb += cb;
+                        sum_short_cr += crr;
+                        dark += s.y < kDarkBelow;
+                        bright += s.y > kBrightAbove;
+                        ++n;
+                    }
                 }
+                if (n == 0) continue;  // keeps the neutral defaults
+                cell.sampled = true;
+                cell.mean_y = static_cast<int>(sum_y / n);
+                cell.mean_cb = static_cast<int>(sum_cb / n);
+                cell.mean_cr = static_cast<int>(sum_cr / n);
+                cell.short_cb = static_cast<int>(sum_short_cb / n);
+                cell.short_cr = static_cast<int>(sum_short_cr / n);
+                if (3 * n < 4 * dark)
+                    cell.cell_class = CellClass::kDark;
+                else if (3 * n < 4 * bright)
+                    cell.cell_class = CellClass::kBright;
             }
-            if (n == 0) continue;  // keeps the neutral defaults
-            cell.sampled = true;
-            cell.mean_y = static_cast<int>(sum_y / n);
-            cell.mean_cb = static_cast<int>(sum_cb / n);
-            cell.mean_cr = static_cast<int>(sum_cr / n);
-            cell.short_cb = static_cast<int>(sum_short_cb / n);
-            cell.short_cr = static_cast<int>(sum_short_cr / n);
-            if (3 * n < 4 * dark)
-                cell.cell_class = CellClass::kDark;
-            else if (3 * n < 4 * bright)
-                cell.cell_class = CellClass::kBright;
         }
-    }
+    });
     return grid;
 }
 

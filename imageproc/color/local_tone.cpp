@@ -97,25 +97,29 @@ LocalToneBlocks local_tone_blocks(int rw, int rh) noexcept {
 
 std::vector<int> smooth_block_means(const std::vector<int>& v, int n, int m) {
     std::vector<int> out(v.size());
-    for (int i = 0; i < m; ++i)
-        for (int j = 0; j < n; ++j) {
-            const int centre = v[static_cast<std::size_t>(i * n + j)];
-            unsigned long long sum = 0, weights = 0;
-            for (int di = -kWindowReach; di <= kWindowReach; ++di) {
-                const int ii = i + di;
-                if (ii < 0 || ii >= m) continue;
-                for (int dj = -kWindowReach; dj <= kWindowReach; ++dj) {
-                    const int jj = j + dj;
-                    if (jj < 0 || jj >= n) continue;
-                    const int value = v[static_cast<std::size_t>(ii * n + jj)];
-                    const int d = std::max(std::abs(di), std::abs(dj));
-                    const int w = std::max(0, similarity_weight(std::abs(value - centre)) * (8 - d) / 8);
-                    sum += static_cast<unsigned long long>(w) * static_cast<unsigned>(value);
-                    weights += static_cast<unsigned>(w);
+    // Every output is read from the input only: block rows in bands across the workers.
+    const auto block_rows = static_cast<std::uint32_t>(std::max(m, 0));
+    for_each_band(block_rows, band_count(block_rows, 4), [&](std::uint32_t first, std::uint32_t end, int) {
+        for (int i = static_cast<int>(first); i < static_cast<int>(end); ++i)
+            for (int j = 0; j < n; ++j) {
+                const int centre = v[static_cast<std::size_t>(i * n + j)];
+                unsigned long long sum = 0, weights = 0;
+                for (int di = -kWindowReach; di <= kWindowReach; ++di) {
+                    const int ii = i + di;
+                    if (ii < 0 || ii >= m) continue;
+                    for (int dj = -kWindowReach; dj <= kWindowReach; ++dj) {
+                        const int jj = j + dj;
+                        if (jj < 0 || jj >= n) continue;
+                        const int value = v[static_cast<std::size_t>(ii * n + jj)];
+                        const int d = std::max(std::abs(di), std::abs(dj));
+                        const int w = std::max(0, similarity_weight(std::abs(value - centre)) * (8 - d) / 8);
+                        sum += static_cast<unsigned long long>(w) * static_cast<unsigned>(value);
+                        weights += static_cast<unsigned>(w);
+                    }
                 }
+                out[static_cast<std::size_t>(i * n + j)] = static_cast<int>(sum / weights);
             }
-            out[static_cast<std::size_t>(i * n + j)] = static_cast<int>(sum / weights);
-        }
+    });
     return out;
 }
 
@@ -203,13 +207,15 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
     };
     // 10. Writing, row after row: dark pixels lifted a lot are averaged with their
     // neighbours (the one above as already written), so noise in deep shadows is not
-    // amplified into speckles. Such pixels are few; they are found 32 at a time.
-    std::vector<std::pair<int, std::uint8_t>> smoothed_pixels;
-    auto write_row = [&](int y, const std::uint8_t* corrected) {
+    // amplified into speckles. Such pixels are few; they are found 32 at a time. `above`
+    // is row y - 1 as written, a sample every `step` bytes; `lifted`, if given, gets a bit
+    // for every such pixel.
+    using Smoothed = std::vector<std::pair<int, std::uint8_t>>;
+    auto write_row = [&](int y, const std::uint8_t* corrected, const std::uint8_t* above, int step,
+                         std::uint64_t* lifted, Smoothed& smoothed_pixels) {
         std::uint8_t* p = luma_row(y);
         smoothed_pixels.clear();
         if (y > 0) {
-            const std::uint8_t* above = luma_row(y - 1);
             auto dark_lifted = [&](int x) { return p[2 * x] < kDarkPixel && corrected[x] > 2 * p[2 * x]; };
             for (int x0 = 0; x0 < rw - 1; x0 += 32) {
                 const int x1 = std::min(x0 + 32, rw - 1);  // the last pixel is kept as corrected
@@ -222,8 +228,9 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
                     auto near = [&](int other) { return std::abs(other - nv) > kSmoothTolerance ? nv : other; };
                     const int lf = near(x == 0 ? 0 : corrected[x - 1]);
                     const int rt = near(corrected[x + 1]);
-                    const int up = near(above[2 * x]);
+                    const int up = near(above[step * x]);
                     smoothed_pixels.emplace_back(x, static_cast<std::uint8_t>((nv + lf + rt + up) >> 2));
+                    if (lifted != nullptr) lifted[x / 64] |= std::uint64_t{1} << (x % 64);
                 }
             }
         }
@@ -233,27 +240,74 @@ void apply_local_tone(const YccImage& image, const Region& region, int table_set
 
     const auto rows = static_cast<std::uint32_t>(rh);
     const int bands = band_count(rows, kBandRows);
-    // Across the workers the corrected rows of the whole region are kept until written;
-    // without room for them, one row at a time.
+    // Across the workers the corrected rows of the whole region are kept, with a bit for
+    // every smoothed pixel (each row its own words); without room for them, one row at a
+    // time.
+    const std::size_t words = (std::size_t(rw) + 63) / 64;
     std::unique_ptr<std::uint8_t[]> page(
         bands > 1 ? new (std::nothrow) std::uint8_t[std::size_t(rw) * std::size_t(rh)] : nullptr);
-    if (page == nullptr) {
+    std::unique_ptr<std::uint64_t[]> lifted(page ? new (std::nothrow) std::uint64_t[words * std::size_t(rh)]() : nullptr);
+    if (lifted == nullptr) {
         std::vector<int> map(static_cast<std::size_t>(n));
         std::vector<std::uint8_t> corrected(static_cast<std::size_t>(rw));
+        Smoothed smoothed_pixels;
         PairWalk down(bh, m, rh);
         for (int y = 0; y < rh; ++y) {
             correct_row(y, down, map, corrected.data());
-            write_row(y, corrected.data());
+            write_row(y, corrected.data(), y > 0 ? luma_row(y - 1) : nullptr, 2, nullptr, smoothed_pixels);
         }
         return;
     }
-    for_each_band(rows, bands, [&](std::uint32_t a, std::uint32_t b, int) {
-        std::vector<int> map(static_cast<std::size_t>(n));
+    auto corrected_row = [&](std::uint32_t y) { return page.get() + std::size_t(y) * std::size_t(rw); };
+    auto walk_to = [&](std::uint32_t y) {
         PairWalk down(bh, m, rh);
-        for (std::uint32_t y = 0; y < a; ++y) down.advance_if_due(), down.step();
-        for (std::uint32_t y = a; y < b; ++y) correct_row(int(y), down, map, page.get() + std::size_t(y) * std::size_t(rw));
+        for (std::uint32_t r = 0; r < y; ++r) down.advance_if_due(), down.step();
+        return down;
+    };
+    // The row above each band's first is corrected before any band writes its own rows.
+    std::vector<int> map(static_cast<std::size_t>(n));
+    for (int k = 1; k < bands; ++k) {
+        const std::uint32_t y = band_start(rows, bands, k) - 1;
+        PairWalk down = walk_to(y);
+        correct_row(int(y), down, map, corrected_row(y));
+    }
+    // Each band corrects and writes its rows, its first row smoothed against the row
+    // above as corrected rather than as written...
+    for_each_band(rows, bands, [&](std::uint32_t a, std::uint32_t b, int index) {
+        std::vector<int> band_map(static_cast<std::size_t>(n));
+        Smoothed band_pixels;
+        PairWalk down = walk_to(a);
+        for (std::uint32_t y = a; y < b; ++y) {
+            const bool last_of_band = y + 1 == b && index + 1 < bands;  // corrected before the bands
+            if (!last_of_band) correct_row(int(y), down, band_map, corrected_row(y));
+            else down.advance_if_due(), down.step();
+            const bool first = y == a;
+            const std::uint8_t* above = y == 0 ? nullptr : first ? corrected_row(y - 1) : luma_row(int(y) - 1);
+            write_row(int(y), corrected_row(y), above, first ? 1 : 2, lifted.get() + words * y, band_pixels);
+        }
     });
-    for (int y = 0; y < rh; ++y) write_row(y, page.get() + std::size_t(y) * std::size_t(rw));
+    // ...then, band after band, the smoothed pixels below a written value that differs
+    // from the corrected one are done again, down each column while their value changes.
+    for (int k = 1; k < bands; ++k) {
+        const std::uint32_t a = band_start(rows, bands, k), b = band_start(rows, bands, k + 1);
+        const std::uint8_t* written = luma_row(int(a) - 1);
+        const std::uint8_t* corrected = corrected_row(a - 1);
+        for (int x = 0; x < rw - 1; ++x) {
+            if (written[2 * x] == corrected[x]) continue;
+            int up_value = written[2 * x];
+            for (std::uint32_t y = a; y < b; ++y) {
+                if (((lifted[words * y + std::size_t(x) / 64] >> (x % 64)) & 1) == 0) break;
+                const std::uint8_t* c = corrected_row(y);
+                const int nv = c[x];
+                auto near = [&](int other) { return std::abs(other - nv) > kSmoothTolerance ? nv : other; };
+                const int v = (nv + near(x == 0 ? 0 : c[x - 1]) + near(c[x + 1]) + near(up_value)) >> 2;
+                std::uint8_t& out = luma_row(int(y))[2 * x];
+                if (out == v) break;
+                out = static_cast<std::uint8_t>(v);
+                up_value = v;
+            }
+        }
+    }
 }
 
 }  // namespace m3::imageproc::color

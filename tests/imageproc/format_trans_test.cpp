@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <tuple>
 
 #include "image_param.h"
 #include "imageproc/operations.h"
+#include "imageproc/parallel_rows.h"
 #include "imageproc/ycc.h"
 
 namespace {
@@ -193,6 +196,64 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"ycc_to_bgr_wide", kFormatYcc422, kFormatBgr, 301, 301, 3},
                       InPlaceCase{"planes_to_ycc_wide", kFormatBgrPlanar, kFormatYcc422, 259, 260, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Pages tall enough for row bands: into a separate buffer and in place (the output at or
+// some bytes before the input), any number of workers gives the bytes of one.
+struct WorkersCase {
+    const char* name;
+    std::uint8_t from, to;
+    std::uint32_t width, row_length, rows;
+    std::size_t lead;  // in place: bytes between the output's start and the input's
+};
+
+class TranslationWorkersTest : public ::testing::TestWithParam<std::tuple<WorkersCase, int>> {
+protected:
+    void TearDown() override { imageproc::set_worker_count(0); }
+};
+
+TEST_P(TranslationWorkersTest, GiveTheBytesOfOneWorker) {
+    const auto& [c, workers] = GetParam();
+    const bool from_ycc = c.from == kFormatYcc422;
+    const std::size_t in_stride = from_ycc ? (c.row_length + (c.row_length & 1)) * 2 : c.row_length * 3;
+    const Bytes in = m3test::pattern(in_stride * c.rows, 11);
+    const bool to_rgb = c.to == kFormatRgb || c.to == kFormatBgr;
+    const std::size_t out_size = (to_rgb ? c.width * 3 : (c.width + (c.width & 1)) * 2) * c.rows;
+    auto separate = [&] {
+        Bytes out(out_size);
+        ImageProcParam p = whole_image(c.width, c.rows, c.from, c.to, in.data(), out.data(), std::uint32_t(out_size));
+        p.RowLength = static_cast<std::int32_t>(c.row_length);
+        EXPECT_EQ(translate_format(p), IMGPROC_OK);
+        return out;
+    };
+    imageproc::set_worker_count(1);
+    const Bytes one = separate();
+    imageproc::set_worker_count(workers);
+    EXPECT_EQ(separate(), one);
+
+    Guarded shared(std::max(c.lead + in.size(), out_size));
+    std::memcpy(shared.data() + c.lead, in.data(), in.size());
+    ImageProcParam p = whole_image(c.width, c.rows, c.from, c.to, shared.data() + c.lead, shared.data(),
+                                   std::uint32_t(shared.size()));
+    p.RowLength = static_cast<std::int32_t>(c.row_length);
+    ASSERT_EQ(translate_format(p), IMGPROC_OK);
+    EXPECT_EQ(Bytes(shared.data(), shared.data() + out_size), one);
+    EXPECT_TRUE(shared.guard_intact());
+}
+
+const WorkersCase kWorkersCases[] = {
+    {"rgb_to_ycc", kFormatRgb, kFormatYcc422, 37, 37, 1300, 0},
+    {"bgr_to_ycc_long_rows", kFormatBgr, kFormatYcc422, 20, 23, 900, 0},
+    {"rgb_to_ycc_narrow", kFormatRgb, kFormatYcc422, 3, 3, 2000, 0},
+    {"rgb_to_ycc_output_before_input", kFormatRgb, kFormatYcc422, 41, 41, 1100, 500},
+    {"ycc_to_rgb", kFormatYcc422, kFormatRgb, 30, 30, 700, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Workers, TranslationWorkersTest,
+                         ::testing::Combine(::testing::ValuesIn(kWorkersCases), ::testing::Values(2, 3, 4, 7, 16)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(FormatTransTest, LayoutPairsMoveSamplesIntoPlace) {
     // 0x21 -> 0x28 reorders each pair to Y0, Y1, Cb, Cr.
