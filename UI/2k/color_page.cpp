@@ -7,6 +7,8 @@
 #include "common/module_names.h"
 #include "common/resize_records.h"
 #include "resources.h"
+#include "sheet_assembly.h"
+#include "window/window_controls.h"
 
 namespace ui2k {
 namespace {
@@ -50,7 +52,7 @@ const HelpPair* ColorPage::help_map() const { return kColorHelp; }
 std::intptr_t ColorPage::DialogProc(void* window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
     if (message == WM_HSCROLL) {
         remember_window(window);
-        on_scroll(static_cast<int>(lparam), static_cast<int>(wparam & 0xFFFF));
+        on_scroll(scroll_source(window, lparam), static_cast<int>(wparam & 0xFFFF));
         return 0;
     }
     return SettingsPage::DialogProc(window, message, wparam, lparam);
@@ -90,6 +92,7 @@ std::intptr_t ColorPage::OnInitDialog() {
     if (auto dib = resource_bitmap(resources(), kSampleBitmap)) sample_ = read_sample(*dib);
     ApplyVisibility();
     CreateTooltips();
+    subclass_palette(window(), kPalette, reinterpret_cast<host::win::WNDPROC>(palette_procedure));
     auto fill = [&](int id, int first, int count) {
         if (ControlRef list = control(id)) {
             list.clear_items();

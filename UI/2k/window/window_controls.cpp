@@ -22,6 +22,29 @@ bool same_name(std::u16string_view a, std::u16string_view b) {
 
 bool is_real_window(void* window) { return window != nullptr && is_window(static_cast<HWND>(window)) != 0; }
 
+int scroll_source(void* dialog, std::intptr_t lparam) {
+    if (!is_real_window(dialog)) return static_cast<int>(lparam);
+    return get_dlg_ctrl_id(reinterpret_cast<HWND>(lparam));
+}
+
+void subclass_palette(void* dialog, int id, WNDPROC procedure) {
+    if (!is_real_window(dialog) || procedure == nullptr) return;
+    HWND palette = get_dlg_item(static_cast<HWND>(dialog), id);
+    if (palette == nullptr || get_prop(palette, kPaletteProcProp) != 0) return;
+    const LONG_PTR own = get_window_long_ptr(palette, GWLP_WNDPROC);
+    set_prop(palette, kPaletteProcProp, own);
+    set_window_long_ptr(palette, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+}
+
+int palette_cell(HWND palette, std::intptr_t lparam) {
+    RECT r{};
+    if (!get_client_rect(palette, &r) || r.width() <= 0 || r.height() <= 0) return -1;
+    const auto bits = static_cast<std::uintptr_t>(lparam);
+    const int x = static_cast<std::int16_t>(bits & 0xFFFF), y = static_cast<std::int16_t>((bits >> 16) & 0xFFFF);
+    if (x < 0 || y < 0 || x >= r.width() || y >= r.height()) return -1;
+    return (y * 9 / r.height()) * 9 + x * 9 / r.width();
+}
+
 HWND WindowControls::item(int id) const { return get_dlg_item(dialog_, id); }
 
 bool WindowControls::has(int id) const { return item(id) != nullptr; }

@@ -1,6 +1,8 @@
 #pragma once
 // The pages' access to the controls of a real page window of the host's window system,
 // through the controls' own messages.
+#include <cstdint>
+
 #include "control_access.h"
 #include "host/window/types.h"
 
@@ -8,6 +10,16 @@ namespace ui2k {
 
 // True when the pointer is a live window of the window system (and not a stand-in dialog).
 bool is_real_window(void* window);
+
+// The control a WM_HSCROLL came from: a real slider sends its window, a stand-in its id.
+int scroll_source(void* dialog, std::intptr_t lparam);
+
+// The window property that keeps a subclassed palette's own procedure.
+inline constexpr const char16_t* kPaletteProcProp = u"M3PaletteProc";
+// Gives a real page's palette control the palette procedure (its own is kept).
+void subclass_palette(void* dialog, int id, host::win::WNDPROC procedure);
+// The cell of the 9 by 9 palette a press at lparam's point lies in, -1 outside.
+int palette_cell(host::win::HWND palette, std::intptr_t lparam);
 
 class WindowControls final : public ControlAccess {
 public:
