@@ -175,8 +175,11 @@ void SetupPage::LoadControls() {
         load_radio(control(kPortraitRadio), control(kLandscapeRadio), dm.Public.dmOrientation, m3::kPortrait, m3::kLandscape);
     }
     if (copies_state_ != 0) {
+        // A real edit field reports the page's own writes as EN_CHANGE: not a person's entry.
+        validating_ = true;
         if (ControlRef edit = control(kCopiesEdit)) edit.set_text(widen(std::to_string(static_cast<std::uint16_t>(dm.Public.dmCopies))));
         if (ControlRef updown = control(kCopiesUpDown)) updown.set_position(dm.Public.dmCopies);
+        validating_ = false;
         accepted_copies_ = dm.Public.dmCopies;
         set_enabled(kCollateCheck, collate_state_ == m3::kGuiShownEnabled && accepted_copies_ != 1);
     }
@@ -260,7 +263,10 @@ void SetupPage::validate_copies() {
     }
     if (number != devmode().Public.dmCopies) store(devmode().Public.dmCopies, number);
     accepted_copies_ = number;
+    // The up-down writes the number back into its buddy, the edit field.
+    validating_ = true;
     if (ControlRef updown = control(kCopiesUpDown)) updown.set_position(number);
+    validating_ = false;
     set_enabled(kCollateCheck, collate_state_ == m3::kGuiShownEnabled && accepted_copies_ != 1);
     update_order_pictures();
 }
