@@ -5,6 +5,7 @@
 // A ControlRef names one control of a page window and is false when the window has no
 // such control, so that a template without it simply leaves that setting alone.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     virtual void clear_rows(int id) = 0;
     virtual void add_row(int id, const std::vector<std::u16string>& texts) = 0;
     virtual void repaint(int id) = 0;
+    // The page has come to the front of its sheet: it and every control on it are drawn
+    // afresh, and stay drawn over the sheet's tab control.
+    virtual void brought_to_front() {}
 };
 
 class ControlRef {

@@ -57,7 +57,14 @@ std::intptr_t SettingsPage::DialogProc(void* window, std::uint32_t message, std:
         case WM_PAINT: OnPaint(); return 0;
         case WM_DRAWITEM: OnDrawItem(lparam); return 0;
         case WM_MEASUREITEM: OnMeasureItem(reinterpret_cast<MeasureItem*>(lparam)); return 0;
-        case WM_NOTIFY: return lparam ? OnNotify(*reinterpret_cast<const NotifyHeader*>(lparam)) : 0;
+        case WM_NOTIFY: {
+            if (lparam == 0) return 0;
+            const auto& header = *reinterpret_cast<const NotifyHeader*>(lparam);
+            const std::intptr_t result = OnNotify(header);
+            // A page brought to the front after its controls changed shows them whole.
+            if (header.code == PSN_SETACTIVE && controls_) controls_->brought_to_front();
+            return result;
+        }
         case WM_HELP: OnHelp(static_cast<int>(wparam)); return 0;
         case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<void*>(wparam)); return 0;
         case WM_INITDIALOG: return OnInitDialog();

@@ -152,4 +152,35 @@ void WindowControls::add_row(int id, const std::vector<std::u16string>& texts) {
 
 void WindowControls::repaint(int id) { invalidate_rect(item(id), nullptr, 1); }
 
+namespace {
+
+constexpr const char16_t* kTabProcProp = u"M3TabProc";
+constexpr int kSheetTabId = 0x3020;
+
+// The sheet's tab control lies under the pages and paints its whole body, and the
+// window system clips no sibling: after the tab paints, the page in front paints again.
+LRESULT tab_procedure(HWND tab, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto own = reinterpret_cast<WNDPROC>(get_prop(tab, kTabProcProp));
+    const LRESULT result = own ? call_window_proc(own, tab, message, wparam, lparam) : def_window_proc(tab, message, wparam, lparam);
+    if (message == WM_PAINT) {
+        HWND sheet = get_parent(tab);
+        if (auto page = reinterpret_cast<HWND>(send_message(sheet, PSM_GETCURRENTPAGEHWND, 0, 0))) {
+            invalidate_rect(page, nullptr, 1);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+void WindowControls::brought_to_front() {
+    HWND tab = get_dlg_item(get_parent(dialog_), kSheetTabId);
+    if (tab != nullptr && get_prop(tab, kTabProcProp) == 0) {
+        set_prop(tab, kTabProcProp, get_window_long_ptr(tab, GWLP_WNDPROC));
+        set_window_long_ptr(tab, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&tab_procedure));
+    }
+    // The page paints before its controls, so each control draws over the page's ground.
+    invalidate_rect(dialog_, nullptr, 1);
+}
+
 }  // namespace ui2k

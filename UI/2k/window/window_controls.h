@@ -48,6 +48,7 @@ public:
     void clear_rows(int id) override;
     void add_row(int id, const std::vector<std::u16string>& texts) override;
     void repaint(int id) override;
+    void brought_to_front() override;
 
 private:
     enum class Kind { Other, Combo, ListBox, Slider, UpDown, ListView };
