@@ -7,6 +7,8 @@
 #include "common/module_names.h"
 #include "common/resize_records.h"
 #include "resources.h"
+#include "sheet_assembly.h"
+#include "window/window_controls.h"
 
 namespace ui2k {
 namespace {
@@ -50,7 +52,7 @@ const HelpPair* ColorPage::help_map() const { return kColorHelp; }
 std::intptr_t ColorPage::DialogProc(void* window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
     if (message == WM_HSCROLL) {
         remember_window(window);
-        on_scroll(static_cast<int>(lparam), static_cast<int>(wparam & 0xFFFF));
+        on_scroll(scroll_source(window, lparam), static_cast<int>(wparam & 0xFFFF));
         return 0;
     }
     return SettingsPage::DialogProc(window, message, wparam, lparam);
@@ -90,17 +92,18 @@ std::intptr_t ColorPage::OnInitDialog() {
     if (auto dib = resource_bitmap(resources(), kSampleBitmap)) sample_ = read_sample(*dib);
     ApplyVisibility();
     CreateTooltips();
+    subclass_palette(window(), kPalette, reinterpret_cast<host::win::WNDPROC>(palette_procedure));
     auto fill = [&](int id, int first, int count) {
-        if (Control* list = control(id)) {
-            list->items.clear();
-            for (int i = 0; i < count; ++i) list->items.push_back(resource_string(resources(), first + i));
+        if (ControlRef list = control(id)) {
+            list.clear_items();
+            for (int i = 0; i < count; ++i) list.add_item(resource_string(resources(), first + i));
         }
     };
     if (vivid_state_ != 0) fill(kVividList, 20020, 5);
     for (int id : {kBrightnessSlider, kSaturationSlider, kContrastSlider}) {
-        if (Control* s = control(id)) s->low = 0, s->high = 255;
+        if (ControlRef s = control(id)) s.set_range(0, 255);
     }
-    if (Control* s = control(kEdgeSlider)) s->low = 0, s->high = 4;
+    if (ControlRef s = control(kEdgeSlider)) s.set_range(0, 4);
     if (rgb_state_ != 0) {
         if (auto table = spec().color_params()) balance_ = *table;
     }
@@ -111,10 +114,10 @@ std::intptr_t ColorPage::OnInitDialog() {
 }
 
 void ColorPage::show_value(int text_id, int value) {
-    if (Control* text = control(text_id)) {
+    if (ControlRef text = control(text_id)) {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "%3d", value);
-        text->text = widen(buffer);
+        text.set_text(widen(buffer));
     }
 }
 
@@ -122,7 +125,7 @@ void ColorPage::LoadControls() {
     auto& dm = devmode();
     const auto& ip = dm.Private.Image;
     if (vivid_state_ != 0) {
-        if (Control* l = control(kVividList)) l->selection = ip.IP_VividTone >= 0 && ip.IP_VividTone <= 4 ? ip.IP_VividTone : -1;
+        if (ControlRef l = control(kVividList)) l.select(ip.IP_VividTone >= 0 && ip.IP_VividTone <= 4 ? ip.IP_VividTone : -1);
     }
     const struct { int state, slider, text; std::int8_t value; } sliders[] = {
         {brightness_state_, kBrightnessSlider, kBrightnessText, ip.IP_Brightness},
@@ -131,11 +134,11 @@ void ColorPage::LoadControls() {
     };
     for (const auto& s : sliders) {
         if (s.state == 0) continue;
-        if (Control* c = control(s.slider)) c->position = s.value + 128;
+        if (ControlRef c = control(s.slider)) c.set_position(s.value + 128);
         show_value(s.text, s.value);
     }
     if (edge_state_ != 0) {
-        if (Control* c = control(kEdgeSlider)) c->position = ip.IP_Edge;
+        if (ControlRef c = control(kEdgeSlider)) c.set_position(ip.IP_Edge);
         show_value(kEdgeText, static_cast<std::uint8_t>(ip.IP_Edge));
     }
     if (rgb_state_ != 0) {
@@ -150,19 +153,19 @@ void ColorPage::LoadControls() {
         repaint(kPalette);
     }
     if (effect_state_ != 0) {
-        if (Control* l = control(kEffectList)) l->selection = ip.IP_EffectType >= 0 && ip.IP_EffectType <= 11 ? ip.IP_EffectType : -1;
+        if (ControlRef l = control(kEffectList)) l.select(ip.IP_EffectType >= 0 && ip.IP_EffectType <= 11 ? ip.IP_EffectType : -1);
         apply_effect_rule();
     }
     auto check = [&](int state, int id, int value) {
         if (state == 0) return;
-        if (Control* c = control(id); c && (value == 0 || value == 1)) c->check = value;
+        if (ControlRef c = control(id); c && (value == 0 || value == 1)) c.set_check(value);
     };
     check(white_state_, kWhiteCheck, ip.IP_White);
     check(noise_state_, kNoiseCheck, ip.IP_Noise);
     if (preview_state_ != 0) {
-        if (Control* l = control(kPreviewList)) {
+        if (ControlRef l = control(kPreviewList)) {
             const auto& p = dm.Private;
-            l->selection = p.Preview == 0 ? 0 : p.PreviewPage == 0 ? 1 : p.PreviewPage == 1 ? 2 : -1;
+            l.select(p.Preview == 0 ? 0 : p.PreviewPage == 0 ? 1 : p.PreviewPage == 1 ? 2 : -1);
         }
     }
 }
@@ -173,12 +176,12 @@ bool ColorPage::StoreControls() {
     bool changed = false;
     auto list_store = [&](int state, int id, std::int8_t& field) {
         if (state == 0) return;
-        if (Control* l = control(id); l && l->selection >= 0) changed |= store(field, l->selection);
+        if (const int sel = selection_of(id); sel >= 0) changed |= store(field, sel);
     };
     list_store(vivid_state_, kVividList, ip.IP_VividTone);
     auto slider_store = [&](int state, int id, std::int8_t& field, int offset) {
         if (state == 0) return;
-        if (Control* s = control(id)) changed |= store(field, s->position - offset);
+        if (ControlRef s = control(id)) changed |= store(field, s.position() - offset);
     };
     slider_store(brightness_state_, kBrightnessSlider, ip.IP_Brightness, 128);
     slider_store(saturation_state_, kSaturationSlider, ip.IP_Saturation, 128);
@@ -196,14 +199,14 @@ bool ColorPage::StoreControls() {
     }
     auto box_store = [&](int state, int id, std::int8_t& field) {
         if (state == 0) return;
-        if (Control* c = control(id); c && c->check != kIndeterminate) changed |= store(field, c->check == kChecked ? 1 : 0);
+        if (const int c = check_of(id); c == kChecked || c == kUnchecked) changed |= store(field, c == kChecked ? 1 : 0);
     };
     box_store(white_state_, kWhiteCheck, ip.IP_White);
     box_store(noise_state_, kNoiseCheck, ip.IP_Noise);
     if (preview_state_ != 0) {
-        if (Control* l = control(kPreviewList); l && l->selection >= 0) {
-            changed |= store(dm.Private.Preview, l->selection == 0 ? 0 : 1);
-            if (l->selection != 0) changed |= store(dm.Private.PreviewPage, l->selection - 1);
+        if (const int sel = selection_of(kPreviewList); sel >= 0) {
+            changed |= store(dm.Private.Preview, sel == 0 ? 0 : 1);
+            if (sel != 0) changed |= store(dm.Private.PreviewPage, sel - 1);
         }
     }
     if (changed) repaint(kAfterPicture);
@@ -211,8 +214,7 @@ bool ColorPage::StoreControls() {
 }
 
 void ColorPage::apply_effect_rule() {
-    const Control* list = control(kEffectList);
-    if (list != nullptr && list->selection == 0) {
+    if (control(kEffectList) && selection_of(kEffectList) == 0) {
         ApplyVisibility();
         return;
     }
@@ -224,14 +226,14 @@ void ColorPage::apply_effect_rule() {
 
 void ColorPage::on_scroll(int slider, int request) {
     auto& ip = devmode().Private.Image;
-    Control* s = control(slider);
-    if (s == nullptr) return;
+    ControlRef s = control(slider);
+    if (!s) return;
     bool changed = false;
     switch (slider) {
-        case kBrightnessSlider: changed = brightness_state_ && store(ip.IP_Brightness, s->position - 128), show_value(kBrightnessText, ip.IP_Brightness); break;
-        case kSaturationSlider: changed = saturation_state_ && store(ip.IP_Saturation, s->position - 128), show_value(kSaturationText, ip.IP_Saturation); break;
-        case kContrastSlider: changed = contrast_state_ && store(ip.IP_Contrast, s->position - 128), show_value(kContrastText, ip.IP_Contrast); break;
-        case kEdgeSlider: changed = edge_state_ && store(ip.IP_Edge, s->position), show_value(kEdgeText, static_cast<std::uint8_t>(ip.IP_Edge)); break;
+        case kBrightnessSlider: changed = brightness_state_ && store(ip.IP_Brightness, s.position() - 128), show_value(kBrightnessText, ip.IP_Brightness); break;
+        case kSaturationSlider: changed = saturation_state_ && store(ip.IP_Saturation, s.position() - 128), show_value(kSaturationText, ip.IP_Saturation); break;
+        case kContrastSlider: changed = contrast_state_ && store(ip.IP_Contrast, s.position() - 128), show_value(kContrastText, ip.IP_Contrast); break;
+        case kEdgeSlider: changed = edge_state_ && store(ip.IP_Edge, s.position()), show_value(kEdgeText, static_cast<std::uint8_t>(ip.IP_Edge)); break;
         default: return;
     }
     (void)changed;
@@ -240,7 +242,7 @@ void ColorPage::on_scroll(int slider, int request) {
 }
 
 void ColorPage::click_cell(int cell) {
-    if (Control* palette = control(kPalette)) palette->focused = true;
+    if (ControlRef palette = control(kPalette)) palette.focus();
     if (cell < 0 || cell > 80 || static_cast<std::size_t>(cell) >= balance_.size()) return;
     selected_cell_ = cell;
     repaint(kPalette);
@@ -272,21 +274,21 @@ void ColorPage::restore_defaults() {
 void ColorPage::OnCommand(int id, int code) {
     auto& ip = devmode().Private.Image;
     if (code == CBN_SELCHANGE && id == kVividList && vivid_state_ != 0) {
-        if (Control* l = control(id); l && l->selection >= 0 && store(ip.IP_VividTone, l->selection)) repaint(kAfterPicture);
+        if (const int sel = selection_of(id); sel >= 0 && store(ip.IP_VividTone, sel)) repaint(kAfterPicture);
     } else if (code == CBN_SELCHANGE && id == kEffectList && effect_state_ != 0) {
-        if (Control* l = control(id); l && l->selection >= 0 && store(ip.IP_EffectType, l->selection)) repaint(kAfterPicture);
+        if (const int sel = selection_of(id); sel >= 0 && store(ip.IP_EffectType, sel)) repaint(kAfterPicture);
         apply_effect_rule();
     } else if (code == BN_CLICKED && (id == kWhiteCheck || id == kNoiseCheck)) {
         const int state = id == kWhiteCheck ? white_state_ : noise_state_;
         auto& field = id == kWhiteCheck ? ip.IP_White : ip.IP_Noise;
-        if (Control* c = control(id); state != 0 && c && c->check != kIndeterminate &&
-                                      store(field, c->check == kChecked ? 1 : 0)) {
+        if (const int c = check_of(id); state != 0 && (c == kChecked || c == kUnchecked) &&
+                                        store(field, c == kChecked ? 1 : 0)) {
             repaint(kAfterPicture);
         }
     } else if (code == CBN_SELCHANGE && id == kPreviewList && preview_state_ != 0) {
-        if (Control* l = control(id); l && l->selection >= 0) {
-            store(devmode().Private.Preview, l->selection == 0 ? 0 : 1);
-            if (l->selection != 0) store(devmode().Private.PreviewPage, l->selection - 1);
+        if (const int sel = selection_of(id); sel >= 0) {
+            store(devmode().Private.Preview, sel == 0 ? 0 : 1);
+            if (sel != 0) store(devmode().Private.PreviewPage, sel - 1);
         }
     } else if (code == BN_CLICKED && id == kDefaultsButton) {
         restore_defaults();

@@ -39,6 +39,7 @@ M3_EXPORT int UIPropSheetsProc(m3::SheetContext* context) {
         ui2k::page_procedures[m3::kColorSlot] = ColorDlgProc;
         ui2k::page_procedures[m3::kUtilitySlot] = UtilityDlgProc;
         ui2k::page_procedures[m3::kAboutSlot] = AboutDlgProc;
+        ui2k::palette_procedure = MyPaletteSubProc;
         return ui2k::assemble_sheet(context);
     });
 }

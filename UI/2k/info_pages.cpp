@@ -38,7 +38,7 @@ std::intptr_t UtilityPage::OnInitDialog() {
     CreateTooltips();
     for (int i = 0; i < 3; ++i) {
         if (states_[i] == 0) continue;
-        if (Control* text = control(4004 + i)) text->text = resource_string(resources(), 22000 + i);
+        if (ControlRef text = control(4004 + i)) text.set_text(resource_string(resources(), 22000 + i));
     }
     return 1;
 }
@@ -62,22 +62,22 @@ FileInformation file_information(const std::u16string& directory, const std::str
 
 std::intptr_t AboutPage::OnInitDialog() {
     if (auto driver = spec().driver_setting()) {
-        if (Control* c = control(kModelNameText)) c->text = widen(text_of(driver->ModelName, sizeof driver->ModelName));
-        if (Control* c = control(kVersionText)) c->text = widen(text_of(driver->VersionInfo, sizeof driver->VersionInfo));
+        if (ControlRef c = control(kModelNameText)) c.set_text(widen(text_of(driver->ModelName, sizeof driver->ModelName)));
+        if (ControlRef c = control(kVersionText)) c.set_text(widen(text_of(driver->VersionInfo, sizeof driver->VersionInfo)));
     }
-    Control* list = control(kFileList);
-    if (list == nullptr) return 1;
-    list->items = {resource_string(resources(), 23000), resource_string(resources(), 23001),
-                   resource_string(resources(), 23002)};
-    list->rows.clear();
+    ControlRef list = control(kFileList);
+    if (!list) return 1;
+    list.set_columns({resource_string(resources(), 23000), resource_string(resources(), 23001),
+                      resource_string(resources(), 23002)});
+    list.clear_rows();
     auto files = spec().driver_files();
     if (!files) return 1;
     const std::u16string directory = own_directory();
     for (std::size_t i = 0; i < files->size(); ++i) {
         const FileInformation info = file_information(directory, (*files)[i]);
-        list->rows.push_back({widen(info.name), widen(info.version), widen(info.date)});
+        list.add_row({widen(info.name), widen(info.version), widen(info.date)});
         if (i == 0) {
-            if (Control* legal = control(kLegalText)) legal->text = widen(info.legal_notice);
+            if (ControlRef legal = control(kLegalText)) legal.set_text(widen(info.legal_notice));
         }
     }
     return 1;

@@ -40,9 +40,9 @@ std::intptr_t LayoutPage::OnInitDialog() {
     CreateTooltips();
     fill_paper_lists();
     if (nup_state_ != 0) {
-        if (Control* list = control(kNupList)) {
-            list->items.clear();
-            for (int i = 0; i < 5; ++i) list->items.push_back(resource_string(resources(), 20000 + i));
+        if (ControlRef list = control(kNupList)) {
+            list.clear_items();
+            for (int i = 0; i < 5; ++i) list.add_item(resource_string(resources(), 20000 + i));
         }
     }
     if (nup_order_state_ != 0) rebuild_order_list(0);
@@ -53,53 +53,53 @@ std::intptr_t LayoutPage::OnInitDialog() {
 }
 
 void LayoutPage::rebuild_order_list(int nup_index) {
-    Control* list = control(kNupOrderList);
-    if (list == nullptr) return;
-    list->items.clear();
-    list->selection = -1;
+    ControlRef list = control(kNupOrderList);
+    if (!list) return;
+    list.clear_items();
+    list.select(-1);
     if (nup_index <= 0) {
-        list->enabled = false;
+        list.enable(false);
         return;
     }
-    list->enabled = nup_order_state_ == m3::kGuiShownEnabled;
+    list.enable(nup_order_state_ == m3::kGuiShownEnabled);
     const int first = nup_index == 1 ? 20010 : 20014;
     const int count = nup_index == 1 ? 2 : 4;
-    for (int i = 0; i < count; ++i) list->items.push_back(resource_string(resources(), first + i));
+    for (int i = 0; i < count; ++i) list.add_item(resource_string(resources(), first + i));
 }
 
 void LayoutPage::LoadControls() {
     load_paper_controls();
     auto& priv = devmode().Private;
     if (nup_state_ != 0) {
-        if (Control* list = control(kNupList)) {
+        if (ControlRef list = control(kNupList)) {
             if (priv.NupSetting <= 4) {
-                list->selection = priv.NupSetting;
+                list.select(priv.NupSetting);
                 if (nup_order_state_ != 0) rebuild_order_list(priv.NupSetting);
             } else {
-                list->selection = -1;
+                list.select(-1);
             }
         }
     }
     if (nup_order_state_ != 0) {
-        if (Control* list = control(kNupOrderList)) {
-            if (priv.NupOrder >= 1 && priv.NupOrder <= 4 && priv.NupOrder <= static_cast<int>(list->items.size())) {
-                list->selection = priv.NupOrder - 1;
+        if (ControlRef list = control(kNupOrderList)) {
+            if (priv.NupOrder >= 1 && priv.NupOrder <= 4 && priv.NupOrder <= list.item_count()) {
+                list.select(priv.NupOrder - 1);
             }
         }
     }
     if (nup_border_state_ != 0) {
-        if (Control* box = control(kNupBorderCheck)) {
-            if (priv.NupBorder == 0) box->check = kUnchecked;
-            else if (priv.NupBorder >= 1 && priv.NupBorder <= 5) box->check = kChecked;
+        if (ControlRef box = control(kNupBorderCheck)) {
+            if (priv.NupBorder == 0) box.set_check(kUnchecked);
+            else if (priv.NupBorder >= 1 && priv.NupBorder <= 5) box.set_check(kChecked);
         }
     }
 }
 
 void LayoutPage::store_nup() {
-    Control* list = control(kNupList);
-    if (list == nullptr || list->selection < 0) return;
+    ControlRef list = control(kNupList);
+    if (!list || list.selection() < 0) return;
     auto& priv = devmode().Private;
-    const int next = list->selection;
+    const int next = list.selection();
     const int previous = priv.NupSetting;
     if (next == previous) return;
     if (nup_order_state_ != 0) {
@@ -114,9 +114,9 @@ void LayoutPage::store_nup() {
         } else if (previous == 0 && next != 0 && priv.NupOrder == 0) {
             priv.NupOrder = 1;
         }
-        if (Control* order = control(kNupOrderList);
-            order && priv.NupOrder >= 1 && priv.NupOrder <= static_cast<int>(order->items.size())) {
-            order->selection = priv.NupOrder - 1;
+        if (ControlRef order = control(kNupOrderList);
+            order && priv.NupOrder >= 1 && priv.NupOrder <= order.item_count()) {
+            order.select(priv.NupOrder - 1);
         }
     }
     priv.NupSetting = static_cast<std::uint16_t>(next);
@@ -125,17 +125,19 @@ void LayoutPage::store_nup() {
 }
 
 void LayoutPage::store_order() {
-    Control* list = control(kNupOrderList);
-    if (list == nullptr || list->selection < 0 || list->selection > 3) return;
-    if (store(devmode().Private.NupOrder, list->selection + 1)) repaint(kSettingsSummary);
+    ControlRef list = control(kNupOrderList);
+    const int selection = list ? list.selection() : -1;
+    if (selection < 0 || selection > 3) return;
+    if (store(devmode().Private.NupOrder, selection + 1)) repaint(kSettingsSummary);
 }
 
 void LayoutPage::store_border() {
-    Control* box = control(kNupBorderCheck);
-    if (box == nullptr) return;
+    ControlRef box = control(kNupBorderCheck);
+    if (!box) return;
     auto& border = devmode().Private.NupBorder;
-    if (box->check == kChecked && border == 0) store(border, 1);
-    else if (box->check == kUnchecked && border != 0) store(border, 0);
+    const int state = box.check();
+    if (state == kChecked && border == 0) store(border, 1);
+    else if (state == kUnchecked && border != 0) store(border, 0);
 }
 
 bool LayoutPage::StoreControls() {

@@ -6,6 +6,9 @@
 #include "help/help.h"
 #include "host/paths.h"
 #include "resources.h"
+#include "window/window_controls.h"
+#include "host/window/controls.h"
+#include "host/window/window.h"
 
 namespace ui2k {
 namespace {
@@ -37,7 +40,14 @@ SettingsPage::SettingsPage(int slot, m3::SheetContext* context)
 SettingsPage::~SettingsPage() = default;
 
 void SettingsPage::remember_window(void* window) {
-    if (window_ == nullptr) window_ = dialog_of(window);
+    if (window_ != nullptr || window == nullptr) return;
+    window_ = window;
+    if (is_real_window(window)) {
+        controls_ = std::make_unique<WindowControls>(static_cast<host::win::HWND>(window));
+    } else {
+        headless_ = dialog_of(window);
+        controls_ = std::make_unique<HeadlessControls>(*headless_);
+    }
 }
 
 std::intptr_t SettingsPage::DialogProc(void* window, std::uint32_t message, std::uintptr_t wparam,
@@ -47,7 +57,14 @@ std::intptr_t SettingsPage::DialogProc(void* window, std::uint32_t message, std:
         case WM_PAINT: OnPaint(); return 0;
         case WM_DRAWITEM: OnDrawItem(lparam); return 0;
         case WM_MEASUREITEM: OnMeasureItem(reinterpret_cast<MeasureItem*>(lparam)); return 0;
-        case WM_NOTIFY: return lparam ? OnNotify(*reinterpret_cast<const NotifyHeader*>(lparam)) : 0;
+        case WM_NOTIFY: {
+            if (lparam == 0) return 0;
+            const auto& header = *reinterpret_cast<const NotifyHeader*>(lparam);
+            const std::intptr_t result = OnNotify(header);
+            // A page brought to the front after its controls changed shows them whole.
+            if (header.code == PSN_SETACTIVE && controls_) controls_->brought_to_front();
+            return result;
+        }
         case WM_HELP: OnHelp(static_cast<int>(wparam)); return 0;
         case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<void*>(wparam)); return 0;
         case WM_INITDIALOG: return OnInitDialog();
@@ -69,11 +86,11 @@ std::intptr_t SettingsPage::OnNotify(const NotifyHeader& header) {
     switch (header.code) {
         case PSN_KILLACTIVE:
             StoreControls();
-            if (window_ && window_->sheet()) window_->sheet()->query_siblings(slot_);
+            query_siblings();
             break;
         case PSN_APPLY:
             StoreControls();
-            if (window_ && window_->sheet()) window_->sheet()->query_siblings(slot_);
+            query_siblings();
             std::memcpy(context_->SavedDevmode, context_->Devmode, sizeof(m3::DriverDevmode));
             context_->Applied = 1;
             break;
@@ -86,17 +103,10 @@ std::intptr_t SettingsPage::OnNotify(const NotifyHeader& header) {
 }
 
 void SettingsPage::OnContextMenu(void* window) {
-    const HelpPair* map = help_map();
-    auto* dialog = dialog_of(window);
-    (void)dialog;
-    if (map == nullptr || window_ == nullptr) return;
+    (void)window;
+    if (help_map() == nullptr || controls_ == nullptr) return;
     // The window that asked is the focused control, in this host.
-    for (const auto& [id, c] : window_->controls()) {
-        if (c.focused) {
-            OnHelp(id);
-            return;
-        }
-    }
+    if (const int id = controls_->focused(); id != 0) OnHelp(id);
 }
 
 void SettingsPage::OnHelp(int control_id) {
@@ -113,30 +123,44 @@ void SettingsPage::OnHelp(int control_id) {
 void SettingsPage::apply_state(int state, std::initializer_list<int> ids) {
     if (state < m3::kGuiHidden || state > m3::kGuiShownEnabled) return;
     for (int id : ids) {
-        if (Control* c = control(id)) {
-            c->visible = state != m3::kGuiHidden;
-            c->enabled = state == m3::kGuiShownEnabled;
+        if (ControlRef c = control(id)) {
+            c.show(state != m3::kGuiHidden);
+            c.enable(state == m3::kGuiShownEnabled);
         }
     }
 }
 
 void SettingsPage::set_enabled(int id, bool enabled) {
-    if (Control* c = control(id)) c->enabled = enabled;
+    if (ControlRef c = control(id)) c.enable(enabled);
 }
 
 void SettingsPage::repaint(int id) {
-    if (Control* c = control(id)) ++c->repaints;
+    if (ControlRef c = control(id)) c.repaint();
 }
 
 void SettingsPage::report_change() {
-    if (window_ && window_->sheet()) window_->sheet()->page_changed(*window_);
+    if (headless_ != nullptr) {
+        if (headless_->sheet()) headless_->sheet()->page_changed(*headless_);
+    } else if (window_ != nullptr) {
+        auto* page = static_cast<host::win::HWND>(window_);
+        host::win::send_message(host::win::get_parent(page), host::win::PSM_CHANGED, reinterpret_cast<host::win::WPARAM>(page), 0);
+    }
+}
+
+void SettingsPage::query_siblings() {
+    if (headless_ != nullptr) {
+        if (headless_->sheet()) headless_->sheet()->query_siblings(slot_);
+    } else if (window_ != nullptr) {
+        auto* page = static_cast<host::win::HWND>(window_);
+        host::win::send_message(host::win::get_parent(page), host::win::PSM_QUERYSIBLINGS, static_cast<host::win::WPARAM>(slot_), 0);
+    }
 }
 
 void SettingsPage::make_tooltips(std::initializer_list<int> controls, std::initializer_list<int> strings) {
     auto text = strings.begin();
     for (int id : controls) {
         const int string_id = *text++;
-        if (control(id) == nullptr) continue;
+        if (!control(id)) continue;
         std::u16string t = resource_string(resources(), string_id);
         if (t.size() > 254) t.resize(254);
         tooltips_[id] = t;

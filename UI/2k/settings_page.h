@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "common/sheet_context.h"
+#include "control_access.h"
 #include "headless/headless_dialog.h"
 #include "spec_queries.h"
 #include "window_messages.h"
@@ -50,8 +52,18 @@ protected:
     m3::DriverDevmode& devmode() { return *context_->Devmode; }
     SpecQueries spec() const { return SpecQueries(context_ ? context_->SpecLibrary : nullptr); }
     void* resources() const { return context_ ? context_->ResourceModule : nullptr; }
-    HeadlessDialog* window() const { return window_; }
-    Control* control(int id) const { return window_ ? window_->control(id) : nullptr; }
+    // The page window: a real window of the window system, or a stand-in dialog.
+    void* window() const { return window_; }
+    ControlRef control(int id) const { return ControlRef(controls_.get(), id); }
+    // A list's selection or a box's check state; -1 when the window has no such control.
+    int selection_of(int id) const {
+        ControlRef c = control(id);
+        return c ? c.selection() : -1;
+    }
+    int check_of(int id) const {
+        ControlRef c = control(id);
+        return c ? c.check() : -1;
+    }
 
     // Applies a visibility state to every control of a group; any other value leaves them.
     void apply_state(int state, std::initializer_list<int> ids);
@@ -59,6 +71,8 @@ protected:
     void repaint(int id);
     // PSM_CHANGED to the sheet.
     void report_change();
+    // PSM_QUERYSIBLINGS to the sheet.
+    void query_siblings();
     // Tooltips for the listed controls, from consecutive resource strings.
     void make_tooltips(std::initializer_list<int> controls, std::initializer_list<int> strings);
     virtual const HelpPair* help_map() const { return nullptr; }
@@ -78,7 +92,9 @@ protected:
 
 private:
     int slot_;
-    HeadlessDialog* window_ = nullptr;
+    void* window_ = nullptr;
+    HeadlessDialog* headless_ = nullptr;  // set when the window is a stand-in dialog
+    std::unique_ptr<ControlAccess> controls_;
     std::u16string help_path_;
     std::map<int, std::u16string> tooltips_;
 };

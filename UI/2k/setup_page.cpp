@@ -9,22 +9,22 @@
 
 namespace ui2k {
 
-bool select_code(Control* list, const std::vector<std::int16_t>& codes, std::int32_t code) {
-    if (list == nullptr) return false;
+bool select_code(ControlRef list, const std::vector<std::int16_t>& codes, std::int32_t code) {
+    if (!list) return false;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         if (codes[i] == code) {
-            list->selection = static_cast<int>(i);
+            list.select(static_cast<int>(i));
             return true;
         }
     }
     return false;
 }
 
-std::optional<std::int16_t> selected_code(const Control* list, const std::vector<std::int16_t>& codes) {
-    if (list == nullptr || list->selection < 0 || static_cast<std::size_t>(list->selection) >= codes.size()) {
-        return std::nullopt;
-    }
-    return codes[static_cast<std::size_t>(list->selection)];
+std::optional<std::int16_t> selected_code(ControlRef list, const std::vector<std::int16_t>& codes) {
+    if (!list) return std::nullopt;
+    const int selection = list.selection();
+    if (selection < 0 || static_cast<std::size_t>(selection) >= codes.size()) return std::nullopt;
+    return codes[static_cast<std::size_t>(selection)];
 }
 
 namespace {
@@ -34,29 +34,31 @@ constexpr HelpPair kSetupHelp[] = {{1000, 1000}, {1001, 1001}, {1002, 1002}, {10
                                    {1011, 1010}, {1012, 1011}, {1013, 1012}, {1014, 1013}, {0, 0}};
 
 // The check state of a box from a 0/1 field; other values leave it.
-void load_check(Control* box, int value) {
-    if (box != nullptr && (value == 0 || value == 1)) box->check = value;
+void load_check(ControlRef box, int value) {
+    if (box && (value == 0 || value == 1)) box.set_check(value);
 }
 
 // A radio pair from a field: `first_value` checks the first, `second_value` the second.
-void load_radio(Control* first, Control* second, int value, int first_value, int second_value) {
-    if (first == nullptr || second == nullptr) return;
+void load_radio(ControlRef first, ControlRef second, int value, int first_value, int second_value) {
+    if (!first || !second) return;
     if (value == first_value) {
-        first->check = kChecked, second->check = kUnchecked;
+        first.set_check(kChecked), second.set_check(kUnchecked);
     } else if (value == second_value) {
-        first->check = kUnchecked, second->check = kChecked;
+        first.set_check(kUnchecked), second.set_check(kChecked);
     }
 }
 
-std::optional<int> radio_value(const Control* first, const Control* second, int first_value, int second_value) {
-    if (first && first->check == kChecked) return first_value;
-    if (second && second->check == kChecked) return second_value;
+std::optional<int> radio_value(ControlRef first, ControlRef second, int first_value, int second_value) {
+    if (first && first.check() == kChecked) return first_value;
+    if (second && second.check() == kChecked) return second_value;
     return std::nullopt;
 }
 
-std::optional<int> box_value(const Control* box) {
-    if (box == nullptr || box->check == kIndeterminate) return std::nullopt;
-    return box->check == kChecked ? 1 : 0;
+std::optional<int> box_value(ControlRef box) {
+    if (!box) return std::nullopt;
+    const int state = box.check();
+    if (state == kIndeterminate) return std::nullopt;
+    return state == kChecked ? 1 : 0;
 }
 
 }  // namespace
@@ -102,13 +104,13 @@ void SetupPage::CreateTooltips() {
 void SetupPage::fill_list(int id, const std::optional<std::vector<ListEntry>>& entries,
                           std::vector<std::int16_t>& codes) {
     codes.clear();
-    Control* list = control(id);
-    if (list == nullptr) return;
-    list->items.clear();
-    list->selection = -1;
+    ControlRef list = control(id);
+    if (!list) return;
+    list.clear_items();
+    list.select(-1);
     if (!entries) return;  // a failed query leaves the list empty
     for (const ListEntry& e : *entries) {
-        list->items.push_back(widen(e.name));
+        list.add_item(widen(e.name));
         codes.push_back(e.code);
     }
 }
@@ -131,8 +133,8 @@ std::intptr_t SetupPage::OnInitDialog() {
             min_copies_ = std::max<int>(1, driver->MinCopies);
             max_copies_ = std::max<int>(min_copies_, driver->MaxCopies);
         }
-        if (Control* updown = control(kCopiesUpDown)) updown->low = min_copies_, updown->high = max_copies_;
-        if (Control* edit = control(kCopiesEdit)) edit->text_limit = max_copies_ >= 100 ? 3 : max_copies_ >= 10 ? 2 : 1;
+        if (ControlRef updown = control(kCopiesUpDown)) updown.set_range(min_copies_, max_copies_);
+        if (ControlRef edit = control(kCopiesEdit)) edit.limit_text(max_copies_ >= 100 ? 3 : max_copies_ >= 10 ? 2 : 1);
     }
     LoadControls();
     refresh_aspect_check();
@@ -173,8 +175,11 @@ void SetupPage::LoadControls() {
         load_radio(control(kPortraitRadio), control(kLandscapeRadio), dm.Public.dmOrientation, m3::kPortrait, m3::kLandscape);
     }
     if (copies_state_ != 0) {
-        if (Control* edit = control(kCopiesEdit)) edit->text = widen(std::to_string(static_cast<std::uint16_t>(dm.Public.dmCopies)));
-        if (Control* updown = control(kCopiesUpDown)) updown->position = dm.Public.dmCopies;
+        // A real edit field reports the page's own writes as EN_CHANGE: not a person's entry.
+        validating_ = true;
+        if (ControlRef edit = control(kCopiesEdit)) edit.set_text(widen(std::to_string(static_cast<std::uint16_t>(dm.Public.dmCopies))));
+        if (ControlRef updown = control(kCopiesUpDown)) updown.set_position(dm.Public.dmCopies);
+        validating_ = false;
         accepted_copies_ = dm.Public.dmCopies;
         set_enabled(kCollateCheck, collate_state_ == m3::kGuiShownEnabled && accepted_copies_ != 1);
     }
@@ -233,9 +238,9 @@ bool SetupPage::StoreControls() {
 }
 
 void SetupPage::validate_copies() {
-    Control* edit = control(kCopiesEdit);
-    if (edit == nullptr || validating_) return;
-    const std::string text = narrow(edit->text);
+    ControlRef edit = control(kCopiesEdit);
+    if (!edit || validating_) return;
+    const std::string text = narrow(edit.text());
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     const bool is_number = !text.empty() && error == std::errc{} && end == text.data() + text.size();
@@ -250,38 +255,41 @@ void SetupPage::validate_copies() {
         // Writing the fallback changes the text, which validates once more; the range
         // is sane (see OnInitDialog), so that second round accepts it.
         validating_ = true;
-        edit->text = widen(std::to_string(min_copies_));
-        edit->focused = true;
+        edit.set_text(widen(std::to_string(min_copies_)));
+        edit.focus();
         validating_ = false;
         validate_copies();
         return;
     }
     if (number != devmode().Public.dmCopies) store(devmode().Public.dmCopies, number);
     accepted_copies_ = number;
-    if (Control* updown = control(kCopiesUpDown)) updown->position = number;
+    // The up-down writes the number back into its buddy, the edit field.
+    validating_ = true;
+    if (ControlRef updown = control(kCopiesUpDown)) updown.set_position(number);
+    validating_ = false;
     set_enabled(kCollateCheck, collate_state_ == m3::kGuiShownEnabled && accepted_copies_ != 1);
     update_order_pictures();
 }
 
 void SetupPage::update_order_pictures() {
     for (int id = kOrderPictureFirst; id <= kOrderPictureLast; ++id) {
-        if (Control* c = control(id)) c->visible = false;
+        if (ControlRef c = control(id)) c.show(false);
     }
-    const Control* collate = control(kCollateCheck);
-    const Control* descending = control(kDescendingCheck);
-    const int d = descending ? descending->check : kUnchecked;
-    const int c = collate ? collate->check : kUnchecked;
+    const ControlRef collate = control(kCollateCheck);
+    const ControlRef descending = control(kDescendingCheck);
+    const int d = descending ? descending.check() : kUnchecked;
+    const int c = collate ? collate.check() : kUnchecked;
     if (d == kIndeterminate || (accepted_copies_ != 1 && c == kIndeterminate)) return;
     int shown = accepted_copies_ == 1 ? (d == kChecked ? 1037 : 1036)
                                       : 1038 + (c == kChecked ? 2 : 0) + (d == kChecked ? 1 : 0);
-    if (Control* picture = control(shown)) picture->visible = true;
+    if (ControlRef picture = control(shown)) picture.show(true);
 }
 
 void SetupPage::refresh_aspect_check() {
     if (aspect_state_ == 0) return;
-    if (Control* box = control(kAspectCheck)) {
-        box->visible = true;
-        box->enabled = devmode().Public.dmPaperSize != devmode().Private.OutputPaperSize;
+    if (ControlRef box = control(kAspectCheck)) {
+        box.show(true);
+        box.enable(devmode().Public.dmPaperSize != devmode().Private.OutputPaperSize);
     }
 }
 

@@ -69,8 +69,8 @@ private:
 };
 
 // Selects the list entry whose code equals `code`; false when none does.
-bool select_code(Control* list, const std::vector<std::int16_t>& codes, std::int32_t code);
+bool select_code(ControlRef list, const std::vector<std::int16_t>& codes, std::int32_t code);
 // The code of the list's selection, or nullopt.
-std::optional<std::int16_t> selected_code(const Control* list, const std::vector<std::int16_t>& codes);
+std::optional<std::int16_t> selected_code(ControlRef list, const std::vector<std::int16_t>& codes);
 
 }  // namespace ui2k

@@ -8,11 +8,15 @@
 #include "layout_page.h"
 #include "setup_page.h"
 #include "spec_queries.h"
+#include "window/window_controls.h"
 #include "window_messages.h"
+#include "host/window/controls.h"
+#include "host/window/window.h"
 
 namespace ui2k {
 
 m3::DialogProcFn page_procedures[m3::kPageSlotCount] = {};
+m3::DialogProcFn palette_procedure = nullptr;
 
 namespace {
 
@@ -71,12 +75,23 @@ int assemble_sheet(m3::SheetContext* context) {
 
 std::intptr_t route_page_message(int slot, void* window, std::uint32_t message, std::uintptr_t wparam,
                                  std::intptr_t lparam) {
-    HeadlessDialog* dialog = dialog_of(window);
-    if (dialog == nullptr) return 0;
-    if (message == WM_INITDIALOG && lparam != 0) {
-        dialog->user_data = reinterpret_cast<std::intptr_t>(reinterpret_cast<const m3::PageDescription*>(lparam)->Param);
+    if (window == nullptr) return 0;
+    m3::SheetContext* context = nullptr;
+    if (is_real_window(window)) {
+        // A real page: WM_INITDIALOG points at the sheet's copy of the page's record.
+        auto* hwnd = static_cast<host::win::HWND>(window);
+        if (message == WM_INITDIALOG && lparam != 0) {
+            host::win::set_window_long_ptr(hwnd, host::win::DWLP_USER,
+                                           reinterpret_cast<const host::win::PROPSHEETPAGE*>(lparam)->lParam);
+        }
+        context = reinterpret_cast<m3::SheetContext*>(host::win::get_window_long_ptr(hwnd, host::win::DWLP_USER));
+    } else {
+        HeadlessDialog* dialog = dialog_of(window);
+        if (message == WM_INITDIALOG && lparam != 0) {
+            dialog->user_data = reinterpret_cast<std::intptr_t>(reinterpret_cast<const m3::PageDescription*>(lparam)->Param);
+        }
+        context = reinterpret_cast<m3::SheetContext*>(dialog->user_data);
     }
-    auto* context = reinterpret_cast<m3::SheetContext*>(dialog->user_data);
     std::intptr_t result = 0;
     if (SettingsPage* page = page_in(context, slot)) result = page->DialogProc(window, message, wparam, lparam);
     if (message == WM_MEASUREITEM && lparam != 0) {
@@ -93,14 +108,28 @@ std::intptr_t route_page_message(int slot, void* window, std::uint32_t message, 
 }
 
 std::intptr_t palette_message(void* window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-    // The palette is a control of the Color page's dialog; its window here is the dialog.
+    if (window == nullptr) return 0;
+    if (is_real_window(window)) {
+        // The palette control itself, subclassed: the press's point picks the cell, and
+        // the control's own procedure still gets every message.
+        auto* palette = static_cast<host::win::HWND>(window);
+        host::win::HWND dialog = host::win::get_parent(palette);
+        auto* context = reinterpret_cast<m3::SheetContext*>(host::win::get_window_long_ptr(dialog, host::win::DWLP_USER));
+        if (message == WM_LBUTTONDOWN) {
+            if (auto* page = static_cast<ColorPage*>(page_in(context, m3::kColorSlot))) {
+                page->click_cell(palette_cell(palette, lparam));
+            }
+        }
+        auto previous = reinterpret_cast<host::win::WNDPROC>(host::win::get_prop(palette, kPaletteProcProp));
+        return previous ? host::win::call_window_proc(previous, palette, message, wparam, lparam)
+                        : host::win::def_window_proc(palette, message, wparam, lparam);
+    }
+    // A stand-in: the palette is a control of the Color page's dialog; its window here is
+    // the dialog, and the press carries the cell the point lies in (-1 between cells).
     HeadlessDialog* dialog = dialog_of(window);
-    if (dialog == nullptr) return 0;
     auto* context = reinterpret_cast<m3::SheetContext*>(dialog->user_data);
     auto* page = static_cast<ColorPage*>(page_in(context, m3::kColorSlot));
     if (page == nullptr) return 0;
-    (void)lparam;
-    // In this host the press carries the cell the point lies in (-1 between cells).
     if (message == WM_LBUTTONDOWN) page->click_cell(static_cast<int>(static_cast<std::intptr_t>(wparam)));
     return 0;
 }

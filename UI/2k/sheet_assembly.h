@@ -15,5 +15,7 @@ std::intptr_t palette_message(void* window, std::uint32_t message, std::uintptr_
 
 // The page's dialog procedure, by slot (set by the export file).
 extern m3::DialogProcFn page_procedures[m3::kPageSlotCount];
+// MyPaletteSubProc (set by the export file).
+extern m3::DialogProcFn palette_procedure;
 
 }  // namespace ui2k

@@ -84,6 +84,19 @@ std::optional<m3::DriverDevmode> model_defaults(host::ModuleHandle spec_library)
     return dm;
 }
 
+bool printer_exists(std::u16string_view printer) { return Printer(printer).open(); }
+
+host::Status store_settings(std::u16string_view printer_name, const m3::DriverDevmode& record) {
+    Printer printer(printer_name);
+    if (!printer.open()) return host::Error{"the printer has gone from the spooler"};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+    if (!spooler::set_printer_data(printer.handle(), kSettingsValue,
+                                   spooler::binary_data(std::span<const std::uint8_t>(bytes, sizeof record)))) {
+        return host::Error{"the spooler did not store the settings: " + spooler::configuration_error()};
+    }
+    return {};
+}
+
 host::Result<std::unique_ptr<SettingsSheet>> SettingsSheet::open(std::u16string_view printer, std::int16_t mode) {
     std::unique_ptr<SettingsSheet> sheet(new SettingsSheet());
     sheet->printer_ = printer;
@@ -212,13 +225,7 @@ host::Status SettingsSheet::apply() {
     if (pages_.empty()) return host::Error{"the sheet has no pages"};
     notify(current_, ui2k::PSN_KILLACTIVE);
     for (std::size_t i = 0; i < pages_.size(); ++i) notify(i, ui2k::PSN_APPLY);
-    Printer printer(printer_);
-    if (!printer.open()) return host::Error{"the printer has gone from the spooler"};
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&saved_);
-    if (!spooler::set_printer_data(printer.handle(), kSettingsValue,
-                                   spooler::binary_data(std::span<const std::uint8_t>(bytes, sizeof saved_)))) {
-        return host::Error{"the spooler did not store the settings: " + spooler::configuration_error()};
-    }
+    if (auto stored = store_settings(printer_, saved_); !stored) return stored;
     changed_ = false;
     return {};
 }

@@ -20,6 +20,10 @@ inline constexpr const char16_t* kSettingsValue = u"DefaultSettings";
 // The printer's saved settings, or nullopt when it has none or they are not a whole,
 // well-formed record.
 std::optional<m3::DriverDevmode> saved_settings(std::u16string_view printer);
+// Whether the spooler knows the printer.
+bool printer_exists(std::u16string_view printer);
+// Stores a record as the printer's default settings in the spooler's configuration.
+host::Status store_settings(std::u16string_view printer, const m3::DriverDevmode& record);
 // The model's default record, from the specification library.
 std::optional<m3::DriverDevmode> model_defaults(host::ModuleHandle spec_library);
 

@@ -23,7 +23,7 @@ std::string model_file_with(const ModelOverrides& overrides) {
 }
 
 SheetRoot::SheetRoot(const ModelOverrides& overrides) {
-    for (const char* name : {"M3KVSPEC.DLL", "M3KVCA.DLL", "M3KVUI2K.DLL", "M3KVUC2K.DLL", "M3KVCMD.dll"}) {
+    for (const char* name : {"M3KVSPEC.DLL", "M3KVCA.DLL", "M3KVUI2K.DLL", "M3KVUC2K.DLL", "M3KVCMD.dll", "M3KVRC32.DLL"}) {
         root_.install_module(name);
     }
     root_.write_file(TempRoot::kDriverFolder, "M3KVSPEC.ini", model_file_with(overrides));

@@ -1,10 +1,13 @@
 // m3settings: opens the settings sheet of a printer, the way the printer's "Printing
-// preferences" open it, and saves the settings on Apply. Headless, a script drives the
-// pages and each page can be written as a PNG picture.
+// preferences" open it, and saves the settings on Apply. On a desktop (or headless with
+// the window system's input script) it is the real property sheet; with --script a
+// script drives the pages on stand-in windows and each page can be written as PNG.
 #include <fstream>
 #include <iostream>
 
 #include "host/paths.h"
+#include "host/window/backend.h"
+#include "window_sheet.h"
 #include "page_picture.h"
 #include "settings_script.h"
 #include "tool_cli.h"
@@ -33,8 +36,40 @@ border, borderless, pages-per-sheet, page-order, page-border, vivid-tone,
 brightness, saturation, contrast, sharpness, effect, white-balance,
 noise-reduction, preview, defaults.
 With --png-prefix P every page is written to P-<page>.png after the script.
+On a desktop (--desktop, or DISPLAY set and no --script) the sheet opens as a
+window; --input FILE runs that same window headless with the window system's input
+script instead (click, check, pick, drag, type, key, snapshot FILE.png, close).
 Exit status: 0 done, 1 a step or the saving failed, 2 wrong arguments or no sheet.
 )";
+
+int run_window_sheet(const std::string& printer, bool about_only, host::win::Backend backend,
+                     const std::string& input_file) {
+    if (auto started = host::win::start_display(backend); !started) {
+        std::cerr << "m3settings: " << started.message() << "\n";
+        return 2;
+    }
+    if (!input_file.empty()) {
+        if (auto loaded = host::win::load_input_script(input_file); !loaded) {
+            std::cerr << "m3settings: " << loaded.message() << "\n";
+            return 2;
+        }
+    }
+    auto sheet = uc2k::WindowSheet::open(std::u16string(printer.begin(), printer.end()), about_only ? 2 : 1);
+    if (!sheet) {
+        std::cerr << "m3settings: " << sheet.message() << "\n";
+        return 2;
+    }
+    auto ran = (*sheet)->run();
+    if (!ran) {
+        std::cerr << "m3settings: " << ran.message() << "\n";
+        return 1;
+    }
+    if (!input_file.empty() && !host::win::script_error().empty()) {
+        std::cerr << "m3settings: " << host::win::script_error() << "\n";
+        return 1;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -43,6 +78,8 @@ int main(int argc, char** argv) {
     std::string script_file;
     std::string png_prefix;
     bool about_only = false;
+    bool desktop = false;
+    std::string input_file;
     m3cli::ToolApp tool("m3settings", kDescription);
     CLI::App& app = tool.app();
     app.footer(kFooter);
@@ -53,10 +90,23 @@ int main(int argc, char** argv) {
     app.add_option("--script", script_file, "run headless: the steps of FILE (- reads standard input)")->type_name("FILE");
     app.add_option("--png-prefix", png_prefix, "write each page as P-<page>.png")->type_name("P");
     app.add_flag("--about", about_only, "the About page alone");
+    auto* desktop_flag = app.add_flag("--desktop", desktop, "open the sheet as a window on the desktop ($DISPLAY)");
+    auto* input_option = app.add_option("--input", input_file, "run the real sheet headless with the window system's input script FILE")
+                             ->type_name("FILE");
+    desktop_flag->excludes(input_option);
     if (auto stop = tool.parse(argc, argv)) return stop->status;
 
+    if (!script_file.empty() && (desktop || !input_file.empty())) {
+        std::cerr << "m3settings: --script drives the stand-in pages; it does not go with --desktop or --input\n";
+        return 2;
+    }
+    if (desktop || !input_file.empty()) {
+        return run_window_sheet(printer, about_only, desktop ? host::win::Backend::desktop : host::win::Backend::headless,
+                                input_file);
+    }
     if (script_file.empty()) {
-        std::cerr << "m3settings: this build shows the sheet headless only: give --script FILE\n";
+        if (host::win::desktop_available()) return run_window_sheet(printer, about_only, host::win::Backend::desktop, {});
+        std::cerr << "m3settings: no desktop here ($DISPLAY): give --desktop on one, or --script / --input FILE\n";
         return 2;
     }
     std::string text;

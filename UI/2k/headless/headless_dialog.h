@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "common/sheet_context.h"
+#include "control_access.h"
 
 namespace ui2k {
 
 enum class ControlKind { Static, PushButton, CheckBox, RadioButton, DropDownList, Edit, UpDown, Slider, OwnerDrawn, ListView };
-
-enum : int { kUnchecked = 0, kChecked = 1, kIndeterminate = 2 };
 
 struct Control {
     int id = 0;
@@ -55,6 +54,7 @@ public:
     Control* control(int id);
     const Control* control(int id) const;
     const std::map<int, Control>& controls() const { return controls_; }
+    std::map<int, Control>& controls_mutable() { return controls_; }
 
     std::intptr_t send(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
         return procedure_(this, message, wparam, lparam);
@@ -72,5 +72,40 @@ private:
 };
 
 inline HeadlessDialog* dialog_of(void* window) { return static_cast<HeadlessDialog*>(window); }
+
+// The pages' access to a stand-in dialog's controls.
+class HeadlessControls final : public ControlAccess {
+public:
+    explicit HeadlessControls(HeadlessDialog& dialog) : dialog_(dialog) {}
+    bool has(int id) const override { return dialog_.control(id) != nullptr; }
+    bool shown(int id) const override { return at(id).visible; }
+    void show(int id, bool shown) override { at(id).visible = shown; }
+    bool enabled(int id) const override { return at(id).enabled; }
+    void enable(int id, bool enabled) override { at(id).enabled = enabled; }
+    void focus(int id) override;
+    int focused() const override;
+    int check(int id) const override { return at(id).check; }
+    void set_check(int id, int state) override { at(id).check = state; }
+    void clear_items(int id) override { at(id).items.clear(), at(id).selection = -1; }
+    void add_item(int id, std::u16string_view text) override { at(id).items.emplace_back(text); }
+    int item_count(int id) const override { return static_cast<int>(at(id).items.size()); }
+    int selection(int id) const override { return at(id).selection; }
+    void select(int id, int index) override { at(id).selection = index; }
+    std::u16string text(int id) const override { return at(id).text; }
+    void set_text(int id, std::u16string_view text) override { at(id).text = text; }
+    void limit_text(int id, std::size_t limit) override { at(id).text_limit = limit; }
+    int position(int id) const override { return at(id).position; }
+    void set_position(int id, int position) override { at(id).position = position; }
+    void set_range(int id, int low, int high) override { at(id).low = low, at(id).high = high; }
+    void set_columns(int id, const std::vector<std::u16string>& titles) override { at(id).items = titles; }
+    void clear_rows(int id) override { at(id).rows.clear(); }
+    void add_row(int id, const std::vector<std::u16string>& texts) override { at(id).rows.push_back(texts); }
+    void repaint(int id) override { ++at(id).repaints; }
+
+private:
+    // Callers hold a ControlRef, which exists only for a control the dialog has.
+    Control& at(int id) const { return *dialog_.control(id); }
+    HeadlessDialog& dialog_;
+};
 
 }  // namespace ui2k

@@ -92,6 +92,43 @@ TEST_F(M3Settings, WhatItAppliesIsWhatM3PrintPrintsWithoutOptions) {
     (void)option_mean;
 }
 
+// The real property sheet, worked by the window system's input script headless: what it
+// applies is what m3print prints with, and its snapshot is the sheet as shown.
+TEST_F(M3Settings, TheWindowSheetAppliesWhatM3PrintPrints) {
+    const fs::path root = make_root("window");
+    std::ofstream(dir / "input.txt") << "check 1013\n"       // with border
+                                        "type 1007 3\n"      // 3 before the 1 there
+                                        "key end\n"
+                                        "key backspace\n"
+                                        "pick 12320 2\n"     // the Color tab
+                                        "drag 3001 148\n"    // brightness +20
+                                        "snapshot color.png\n"
+                                        "click 1\n";         // OK
+    const auto run = run_program({M3SETTINGS_PROGRAM, "--root", root.string(), "--input", (dir / "input.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto [lines, mean] = print(root, "window");
+    EXPECT_NE(lines.find("@VTL SET BORDERLESS = OFF"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("@VTL SET COPIES = 3 "), std::string::npos) << lines;
+    const auto [plain_lines, plain_mean] = print(make_root("window-plain"), "window-plain", {"--border", "--copies", "3"});
+    (void)plain_lines;
+    EXPECT_GT(mean, plain_mean + 1.5);
+    auto shot = picture::read_picture(dir / "color.png");
+    ASSERT_TRUE(shot) << shot.message();
+    EXPECT_GT(shot->width, 300);
+}
+
+// A step that cannot act stops the script; the sheet closes without saving.
+TEST_F(M3Settings, AWindowScriptThatCannotActFailsAndSavesNothing) {
+    const fs::path root = make_root("window");
+    std::ofstream(dir / "input.txt") << "check 1013\nclick 9999\nclick 1\n";
+    const auto run = run_program({M3SETTINGS_PROGRAM, "--root", root.string(), "--input", (dir / "input.txt").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("9999"), std::string::npos) << run.err;
+    const auto [lines, mean] = print(root, "stopped");
+    (void)mean;
+    EXPECT_NE(lines.find("@VTL SET BORDERLESS = ON"), std::string::npos) << lines;
+}
+
 TEST_F(M3Settings, NothingIsSavedWithoutApplyOrAfterCancel) {
     const fs::path root = make_root("root");
     ASSERT_EQ(settings(root, "click border\ntype copies 4\ncancel\napply\n").status, 0);
